@@ -1,0 +1,1 @@
+tesserium_benchmark(adapter_bench adapter_bench.cpp DEPS tesserium_pc tesserium_host)

@@ -1,0 +1,56 @@
+// One picture on display: a page of the 16-colour planar adapter and the colours it
+// shows. The frame views the adapter's memory; converting it to colour numbers is
+// left to the host that needs pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+inline constexpr int FrameWidth = 640;
+inline constexpr int FrameHeight = 350;
+inline constexpr int FramePixels = FrameWidth * FrameHeight;
+
+struct Rgb6 {  // 6-bit DAC intensities, 0..63
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const Rgb6&) const = default;
+};
+
+class Frame {
+public:
+    // planes: 64 Ki words, plane k of each byte offset in byte k of the word.
+    // startOffset: display start of the shown page (0 or 8000h).
+    // graphics: false while a text mode is set (the frame is then black).
+    Frame(const uint32_t* planes, uint16_t startOffset, bool graphics,
+          const std::array<Rgb6, 16>& palette)
+        : planes_(planes), startOffset_(startOffset), graphics_(graphics), palette_(palette)
+    {
+    }
+
+    uint16_t StartOffset() const { return startOffset_; }
+    bool Graphics() const { return graphics_; }
+
+    // The DAC colour that each colour number 0..15 shows.
+    const std::array<Rgb6, 16>& Palette() const { return palette_; }
+
+    // Writes 640x350 colour numbers (0..15), row by row, into out (FramePixels bytes).
+    void ColourNumbers(std::span<uint8_t, FramePixels> out) const;
+
+    // Writes 640x350 pixels as 0xAARRGGBB with 8-bit channels (v << 2 | v >> 4).
+    void Argb(std::span<uint32_t, FramePixels> out) const;
+
+private:
+    const uint32_t* planes_;
+    uint16_t startOffset_;
+    bool graphics_;
+    std::array<Rgb6, 16> palette_;
+};
+
+// A 6-bit DAC intensity as an 8-bit channel.
+constexpr uint8_t Expand6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+}  // namespace host

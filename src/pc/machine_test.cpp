@@ -1,0 +1,161 @@
+#include "pc/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "support/pc_fixture.h"
+
+namespace {
+
+void ProgramChannel0(uint16_t divisor)
+{
+    OutB(Port::PitControl, 0x36);
+    OutB(Port::PitChannel0, static_cast<uint8_t>(divisor));
+    OutB(Port::PitChannel0, static_cast<uint8_t>(divisor >> 8));
+}
+
+int counted = 0;
+void CountingHandler(void*, Registers&) { ++counted; }
+
+}  // namespace
+
+TEST(MachineClock, TicksFollowTheProgrammedRateOnTheVirtualClock)
+{
+    PcFixture pc;
+    counted = 0;
+    pc.Machine().SetVector(0x08, FarProc{&CountingHandler, nullptr});
+    Idle();  // the power-on rate: one tick every 65536 counts, about 54.9 ms
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(pc.Host().NowMicros(), 54934u);  // 65536 counts at 1193 counts per ms
+
+    ProgramChannel0(1193);  // one tick every millisecond exactly
+    const uint64_t start = pc.Host().NowMicros();
+    counted = 0;
+    Idle(33);
+    EXPECT_EQ(counted, 33);
+    EXPECT_EQ(pc.Host().NowMicros() - start, 33000u);
+    Idle();
+    EXPECT_EQ(counted, 34);
+}
+
+TEST(MachineClock, TicksWaitWhileInterruptsAreDisabled)
+{
+    PcFixture pc;
+    counted = 0;
+    pc.Machine().SetVector(0x08, FarProc{&CountingHandler, nullptr});
+    ProgramChannel0(1193);
+    DisableInterrupts();
+    pc.Host().AdvanceMicros(5000);
+    PollTimer();
+    EXPECT_EQ(counted, 0);
+    EnableInterrupts();
+    PollTimer();
+    EXPECT_EQ(counted, 5);
+}
+
+TEST(MachineIdle, AKeyWaitWakesAtTheNextEvent)
+{
+    PcFixture pc;
+    host::InputEvent key;
+    key.kind = host::InputEvent::Kind::Key;
+    key.ascii = 'a';
+    key.scan = 0x1E;
+    pc.Host().Queue(500000, key);
+    Registers r{};
+    r.ax = 0x0000;
+    Interrupt(0x16, r);
+    EXPECT_EQ(r.ax, 0x1E61);
+    EXPECT_EQ(pc.Host().NowMicros(), 500000u);
+}
+
+TEST(MachineIdle, ARetraceWaitSleepsUntilTheRetraceOnTheRealTimeline)
+{
+    PcFixture pc;  // retraceAlways off: the retrace comes at 70 Hz
+    pc.Host().AdvanceMicros(2000);
+    EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0);
+    Idle();
+    EXPECT_EQ(pc.Host().NowMicros(), 14286u);
+    EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0x08);
+
+    pc::MachineConfig virtualRetrace;
+    virtualRetrace.retraceAlways = true;
+    PcFixture headless(virtualRetrace);
+    headless.Host().AdvanceMicros(2000);
+    EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0x08);
+}
+
+TEST(MachineKeyboard, HoldsFifteenKeystrokes)
+{
+    PcFixture pc;
+    for (int i = 0; i < 20; ++i) pc.PressKey(static_cast<uint8_t>('a' + i));
+    Idle();
+    EXPECT_EQ(pc.Machine().Keyboard().Count(), 15);
+    Registers r{};
+    r.ax = 0x0100;
+    Interrupt(0x16, r);
+    EXPECT_FALSE(r.ZeroFlag());
+    EXPECT_EQ(r.al(), 'a');
+    EXPECT_EQ(pc.Machine().Keyboard().Count(), 15);
+}
+
+TEST(MachinePorts, SplitsWordWritesAndAnswersUnclaimedReadsWithFF)
+{
+    PcFixture pc;
+    OutW(Port::SeqIndex, 0x0702);  // index 2 (Map Mask), then 07h to the data port
+    EXPECT_EQ(pc.Machine().Adapter().MapMask(), 0x07);
+    OutW(Port::DacWriteIndex, 0x1505);  // index 5 to 3C8h, then red 15h to 3C9h
+    OutB(Port::DacData, 0x2A);
+    OutB(Port::DacData, 0x3F);
+    EXPECT_EQ(pc.Machine().DacUnit().Entry(5), (host::Rgb6{0x15, 0x2A, 0x3F}));
+    EXPECT_EQ(InB(0x300), 0xFF);
+}
+
+TEST(MachineVideo, ModeSetLoadsTheStandardPaletteAndClearsMemory)
+{
+    PcFixture pc;
+    WriteByte(0xA000, 0, 0xFF);
+    Registers r{};
+    r.ax = 0x0010;
+    Interrupt(0x10, r);
+    EXPECT_EQ(pc.Machine().VideoMode(), 0x10);
+    EXPECT_EQ(pc.Pixel(0, 0, 0), 0);
+    const auto palette = pc.Machine().DacUnit().Palette();
+    EXPECT_EQ(palette[6], (host::Rgb6{42, 21, 0}));    // entry 20: brown
+    EXPECT_EQ(palette[8], (host::Rgb6{21, 21, 21}));   // entry 56
+    EXPECT_EQ(palette[15], (host::Rgb6{63, 63, 63}));  // entry 63
+    r.ax = 0x0F00;
+    Interrupt(0x10, r);
+    EXPECT_EQ(r.al(), 0x10);
+}
+
+TEST(MachineHeap, RefusesBlocksBeyondTheLimit)
+{
+    pc::MachineConfig config;
+    config.heapLimitBytes = 1000;
+    PcFixture pc(config);
+    EXPECT_EQ(MaxAvail(), 1000u);
+    void* a = GetMem(600);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(MaxAvail(), 400u);
+    EXPECT_EQ(GetMem(401), nullptr);
+    FreeMem(a, 600);
+    EXPECT_EQ(MaxAvail(), 1000u);
+}
+
+TEST(MachineDrivers, AbsentDriversLeaveTheRegistersAlone)
+{
+    pc::MachineConfig config;
+    config.mouse = false;
+    config.xms = false;
+    PcFixture pc(config);
+    Registers r{};
+    r.ax = 0x0003;
+    Interrupt(0x33, r);
+    EXPECT_EQ(r.ax, 0x0003);
+    EXPECT_EQ(r.cx, 0);
+    r.ax = 0x4300;
+    Interrupt(0x2F, r);
+    EXPECT_EQ(r.ax, 0x4300);
+    r.ax = 0x4310;
+    Interrupt(0x2F, r);
+    EXPECT_FALSE(r.proc);
+}

@@ -1,0 +1,7 @@
+#include "pc/pc.h"
+
+namespace pc {
+
+void Bind(Machine* machine) { bound = machine; }
+
+}  // namespace pc

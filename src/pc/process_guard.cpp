@@ -1,0 +1,67 @@
+#include "pc/process_guard.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+Machine* guarded = nullptr;
+volatile std::sig_atomic_t chainStarted = 0;
+
+[[noreturn]] void EndNow(int code)
+{
+    if (!chainStarted) {
+        chainStarted = 1;
+        guarded->RunExitChain();
+    }
+    _exit(code);
+}
+
+void OnFatal(int signal)
+{
+    EndNow(128 + signal);
+}
+
+void OnStop(int signal)
+{
+    if (guarded->PendingStop() != 0) EndNow(128 + signal);
+    guarded->RequestStop(128 + signal);
+    alarm(1);  // the main line takes the request at its next idle step, well within this
+}
+
+void OnAlarm(int)
+{
+    const int code = guarded->PendingStop();
+    if (code != 0) EndNow(code);
+}
+
+void OnTerminate()
+{
+    EndNow(128 + SIGABRT);
+}
+
+void Install(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a sleep returns early and the idle step sees the stop
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void GuardProcess(Machine& machine)
+{
+    guarded = &machine;
+    for (int signal : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) Install(signal, &OnFatal);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) Install(signal, &OnStop);
+    Install(SIGALRM, &OnAlarm);
+    std::set_terminate(&OnTerminate);
+}
+
+}  // namespace pc

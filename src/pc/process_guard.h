@@ -1,0 +1,15 @@
+// Ties the exit chain to the end of the process: a fatal run-time error (SIGSEGV, SIGFPE,
+// SIGBUS, SIGILL, an uncaught exception) runs the chain at once and ends the process; a
+// request to stop (SIGTERM, SIGINT, SIGHUP) makes the machine's next idle step terminate,
+// and a second request, or one that the main line does not take within a second, ends it
+// from the handler. Either way the chain runs exactly once and the process ends with
+// 128 + the signal number (134 for an uncaught exception).
+#pragma once
+
+#include "pc/machine.h"
+
+namespace pc {
+
+void GuardProcess(Machine& machine);
+
+}  // namespace pc

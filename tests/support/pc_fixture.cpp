@@ -1,0 +1,27 @@
+#include "support/pc_fixture.h"
+
+PcFixture::PcFixture(pc::MachineConfig config)
+{
+    host_.SetDeadEnd([] { throw ProcessEnded{65}; });
+    machine_ = std::make_unique<pc::Machine>(host_, std::move(config));
+    machine_->SetProcessEnd([](int code) { throw ProcessEnded{code}; });
+    pc::Bind(machine_.get());
+}
+
+PcFixture::~PcFixture() { pc::Bind(nullptr); }
+
+void PcFixture::PressKey(uint8_t ascii, uint8_t scan)
+{
+    host::InputEvent e;
+    e.kind = host::InputEvent::Kind::Key;
+    e.ascii = ascii;
+    e.scan = scan;
+    host_.Queue(host_.NowMicros(), e);
+}
+
+void PcFixture::PressPrintScreen()
+{
+    host::InputEvent e;
+    e.kind = host::InputEvent::Kind::PrintScreen;
+    host_.Queue(host_.NowMicros(), e);
+}
