@@ -1,7 +1,7 @@
 // The display adapter's write path against plain memory doing the same work.
 //  - masked read-modify-writes: per point Set/Reset and Bit Mask, then a latched read and
 //    a write, at 10,922 scattered offsets (the point plotter's inner loop);
-//  - the band clear: 294 rows of 16-bit stores of zero;
+//  - the band clear: 294 rows of 16-bit stores of zero (one string store);
 //  - a page converted to 640x350 colour numbers (what a host does for every shown frame).
 // The baselines keep four plain plane arrays and do the same per-byte work by hand.
 #include <benchmark/benchmark.h>
@@ -108,8 +108,7 @@ void BandClearEmulated(benchmark::State& state)
     OutW(Port::GcIndex, 0xFF00 | Gc::BitMask);
     OutW(Port::SeqIndex, 0x0F00 | Seq::MapMask);
     for (auto _ : state) {
-        uint16_t offset = BandFirstRow * 80;
-        for (int i = 0; i < BandRows * 40; ++i, offset += 2) WriteWord(0xA800, offset, 0);
+        StoreWords(0xA800, BandFirstRow * 80, 0, BandRows * 40);  // REP STOSW
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * BandRows * 80);

@@ -1,20 +1,14 @@
 #include "pc/ega.h"
 
+#include <algorithm>
+
 #include "pc/ports.h"
 
 namespace pc {
 
 namespace {
 
-// Each bit k of a 4-bit plane mask as a whole byte k of a word.
-uint32_t ExpandPlanes(uint8_t mask)
-{
-    uint32_t word = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (mask & (1u << k)) word |= 0xFFu << (8 * k);
-    }
-    return word;
-}
+uint32_t ExpandPlanes(uint8_t mask) { return PlaneBytes[mask & 0x0F]; }
 
 uint8_t Rotate(uint8_t v, int count)
 {
@@ -39,10 +33,44 @@ void Ega::ResetRegisters()
     Recompute();
 }
 
-void Ega::GcData(uint8_t value)
+void Ega::WriteWords(uint16_t offset, uint16_t value, uint32_t count)
 {
-    gc_[gcIndex_] = value;
-    Recompute();
+    if (slowWrite_ || bitMask32_ != 0xFFFFFFFFu) {
+        // The result depends on the latches: byte by byte, as the string store does it.
+        for (uint32_t i = 0; i < count; ++i) {
+            Write(offset, static_cast<uint8_t>(value));
+            Write(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+            offset = static_cast<uint16_t>(offset + 2);
+        }
+        return;
+    }
+    // With the whole byte selected each store's result is independent of the latches.
+    const auto result = [this](uint8_t byte) {
+        return ((byte * 0x01010101u) & ~enableSetReset32_) | setReset32_;
+    };
+    const uint32_t low = result(static_cast<uint8_t>(value)) & mapMask32_;
+    const uint32_t high = result(static_cast<uint8_t>(value >> 8)) & mapMask32_;
+    const uint32_t keep = ~mapMask32_;
+    if (offset + 2 * count <= planes_.size()) {
+        uint32_t* cell = planes_.data() + offset;
+        if (keep == 0 && low == high) {
+            std::fill(cell, cell + 2 * count, low);
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            cell[2 * i] = (cell[2 * i] & keep) | low;
+            cell[2 * i + 1] = (cell[2 * i + 1] & keep) | high;
+        }
+        return;
+    }
+    uint32_t at = offset;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t& a = planes_[at & 0xFFFF];
+        uint32_t& b = planes_[(at + 1) & 0xFFFF];
+        a = (a & keep) | low;
+        b = (b & keep) | high;
+        at += 2;
+    }
 }
 
 void Ega::SeqData(uint8_t value)

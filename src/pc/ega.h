@@ -8,6 +8,17 @@
 
 namespace pc {
 
+// Each bit k of a 4-bit plane mask as a whole byte k of a word.
+inline constexpr std::array<uint32_t, 16> PlaneBytes = [] {
+    std::array<uint32_t, 16> table{};
+    for (int mask = 0; mask < 16; ++mask) {
+        for (int k = 0; k < 4; ++k) {
+            if (mask & (1 << k)) table[mask] |= 0xFFu << (8 * k);
+        }
+    }
+    return table;
+}();
+
 class Ega {
 public:
     Ega();
@@ -37,9 +48,24 @@ public:
         cell = (cell & ~mapMask32_) | (result & mapMask32_);
     }
 
+    // A run of count 16-bit stores from offset on (REP STOSW): each word is its low byte
+    // at the offset, then its high byte, offsets wrapping within the 64 KiB.
+    void WriteWords(uint16_t offset, uint16_t value, uint32_t count);
+
     // Graphics controller (3CEh index, 3CFh data) and sequencer (3C4h index, 3C5h data).
     void GcIndex(uint8_t index) { gcIndex_ = index & 0x0F; }
-    void GcData(uint8_t value);
+    void GcData(uint8_t value)
+    {
+        gc_[gcIndex_] = value;
+        // The two registers that drawing changes per point or glyph; the rest rarely.
+        if (gcIndex_ == 0) {
+            setReset32_ = PlaneBytes[value & 0x0F] & enableSetReset32_;
+        } else if (gcIndex_ == 8) {
+            bitMask32_ = value * 0x01010101u;
+        } else {
+            Recompute();
+        }
+    }
     uint8_t GcIndexValue() const { return gcIndex_; }
     uint8_t GcRegister(uint8_t index) const { return gc_[index & 0x0F]; }
     void SeqIndex(uint8_t index) { seqIndex_ = index & 0x07; }

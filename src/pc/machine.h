@@ -81,6 +81,15 @@ public:
         WriteByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
     }
 
+    // REP STOSW into display memory: count words from segment:offset on.
+    void StoreWords(uint16_t segment, uint16_t offset, uint16_t value, uint32_t count)
+    {
+        const uint16_t at = VideoOffset(segment, offset);
+        ega_.WriteWords(at, value, count);
+        MarkWritten(at);
+        MarkWritten(static_cast<uint16_t>(at + 2 * count - 1));
+    }
+
     // Software interrupt: calls the handler that vector `number` holds.
     void Interrupt(uint8_t number, Registers& r);
     // A far call of a driver entry point or handler.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/pc_fixture.h"
 
 namespace {
@@ -158,4 +160,39 @@ TEST(MachineDrivers, AbsentDriversLeaveTheRegistersAlone)
     r.ax = 0x4310;
     Interrupt(0x2F, r);
     EXPECT_FALSE(r.proc);
+}
+
+TEST(MachineVideo, AStringStoreEqualsItsWordStores)
+{
+    struct Case {
+        const char* name;
+        uint8_t enableSetReset, setReset, bitMask, mapMask;
+        uint16_t offset;
+    };
+    for (const Case c : {Case{"plain bytes", 0x00, 0x00, 0xFF, 0x0F, 2240},
+                         Case{"set/reset colour", 0x0F, 0x05, 0xFF, 0x0F, 2240},
+                         Case{"map mask 07h", 0x00, 0x00, 0xFF, 0x07, 100},
+                         Case{"bit mask keeps latched pixels", 0x0F, 0x0A, 0x3C, 0x0F, 3000},
+                         Case{"wrapping at the segment's end", 0x00, 0x00, 0xFF, 0x0F, 0x7FF0}}) {
+        SCOPED_TRACE(c.name);
+        PcFixture words, string;
+        for (PcFixture* pc : {&words, &string}) {
+            pc::Bind(&pc->Machine());
+            for (uint32_t i = 0; i < 0x10000; ++i) {
+                pc->Machine().Adapter().Planes()[i] = i * 2654435761u;
+            }
+            OutW(Port::GcIndex, static_cast<uint16_t>(c.enableSetReset << 8 | Gc::EnableSetReset));
+            OutW(Port::GcIndex, static_cast<uint16_t>(c.setReset << 8 | Gc::SetReset));
+            OutW(Port::GcIndex, static_cast<uint16_t>(c.bitMask << 8 | Gc::BitMask));
+            OutW(Port::SeqIndex, static_cast<uint16_t>(c.mapMask << 8 | Seq::MapMask));
+            ReadByte(0xA800, 0);  // latches from a byte of the other page
+        }
+        pc::Bind(&words.Machine());
+        for (uint16_t i = 0; i < 40; ++i) WriteWord(0xA000, static_cast<uint16_t>(c.offset + 2 * i), 0x12C3);
+        pc::Bind(&string.Machine());
+        StoreWords(0xA000, c.offset, 0x12C3, 40);
+        const uint32_t* a = words.Machine().Adapter().Planes();
+        const uint32_t* b = string.Machine().Adapter().Planes();
+        EXPECT_TRUE(std::equal(a, a + 0x10000, b));
+    }
 }

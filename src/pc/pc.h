@@ -35,6 +35,12 @@ inline void WriteWord(uint16_t segment, uint16_t offset, uint16_t value)
     pc::Current().WriteWord(segment, offset, value);
 }
 
+// REP STOSW: count 16-bit stores of value from segment:offset on.
+inline void StoreWords(uint16_t segment, uint16_t offset, uint16_t value, uint32_t count)
+{
+    pc::Current().StoreWords(segment, offset, value, count);
+}
+
 inline void Interrupt(uint8_t number, Registers& r) { pc::Current().Interrupt(number, r); }
 inline void CallFar(const FarProc& proc, Registers& r) { pc::Current().CallFar(proc, r); }
 
