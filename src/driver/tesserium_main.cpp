@@ -1,0 +1,78 @@
+#include "driver/tesserium_main.h"
+
+#include "config/settings.h"
+#include "devices/exit_hook.h"
+#include "devices/keyboard.h"
+#include "devices/timer.h"
+#include "driver/show_state.h"
+#include "pc/pc.h"
+#include "screen/display.h"
+
+namespace {
+
+constexpr uint8_t OldProcessorExit = 252;
+
+void WriteStandardOutput(const char* text, uint16_t length)
+{
+    Registers r{};
+    r.ax = 0x4000;
+    r.bx = 1;
+    r.cx = length;
+    r.ptr = const_cast<char*>(text);
+    Interrupt(0x21, r);
+}
+
+// Ends the process on a processor older than an 80286, before anything is hooked.
+void CheckProcessor()
+{
+    if (Processor() != pc::CpuClass::I8086) return;
+    static constexpr char Message[] = "This program requires a 80286 CPU or better.\r\n\r\n";
+    WriteStandardOutput(Message, sizeof Message - 1);
+    Halt(OldProcessorExit);
+}
+
+// Each step of WaitAtStartup is 10 ms, counted from the reset of MsTicks after the hooks.
+void WaitOutStartupDelay()
+{
+    if (WaitAtStartup == 0) return;
+    const auto target = static_cast<uint16_t>(10 * WaitAtStartup);
+    for (uint16_t now = MsTicks; now < target; now = MsTicks) Idle(target - now);
+}
+
+void FlushKeyboard()
+{
+    while (KeyAvailable()) ReadKeyChar();
+}
+
+}  // namespace
+
+int TesseriumMain()
+{
+    CheckProcessor();
+    InstallHooks();  // exit procedure, PrintScreen, millisecond timer
+
+    // Look for the XMS driver here.
+
+    MsTicks = 0;  // the start-up delay counts from here
+
+    // Here: split the program's path; open and index the object library; allocate the
+    // offset table, the shown flags and the four cloud buffers; copy the library to
+    // extended memory when a driver was found; load the settings.
+
+    SavedVideoMode = GetVideoMode();
+    InitDisplay();
+    WaitOutStartupDelay();
+    FlushKeyboard();
+
+    // Here: seed the random generator from the time of day, set the initial show state
+    // and the random start cloud, play the intro when IntroMessage is on, draw the
+    // settings header when DisplayInfo is on, and run the show until it ends. Until the
+    // show exists, the run ends at the first key.
+    ReadKeyChar();
+
+    SetVideoMode(SavedVideoMode);
+
+    // Here: close the library and release the buffers.
+
+    Halt(0);
+}
