@@ -1,4 +1,5 @@
 #include "driver/tesserium_main.h"
+#include "driver/show_state.h"
 
 #include <gtest/gtest.h>
 
