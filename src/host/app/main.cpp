@@ -1,0 +1,76 @@
+// tesserium: parses the host options, builds the machine and the host, binds the machine
+// and runs the program, which ends the process through the machine's Terminate.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "driver/tesserium_main.h"
+#include "host/app/host_options.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/input_script.h"
+#include "host/headless/png_recorder.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
+#include "pc/process_guard.h"
+
+namespace {
+
+int BadCommandLine(const std::string& message)
+{
+    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), app::UsageText().c_str());
+    return app::UsageExit;
+}
+
+// The program's own full path, symbolic links resolved.
+std::string ProgramPath(const char* argv0)
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) return self.string();
+    const std::filesystem::path fallback = std::filesystem::absolute(argv0, ec);
+    return ec ? std::string(argv0) : fallback.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    app::HostOptions options;
+    std::string error;
+    if (!app::ParseHostOptions(args, options, error)) return BadCommandLine(error);
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts(app::VersionText);
+        return 0;
+    }
+    if (!options.headless) {
+        std::fputs("tesserium: this build has no desktop host; run it with --headless\n", stderr);
+        return app::UsageExit;
+    }
+
+    // Everything the run needs is checked before the machine starts.
+    host::HeadlessConfig headless;
+    headless.realtime = options.realtime;
+    headless.startCentis = options.startCentis ? *options.startCentis : host::LocalTimeOfDayCentis();
+    headless.keyAfterFrames = options.frames;
+    if (!options.inputFile.empty() && !host::ReadInputScript(options.inputFile, headless.script, error))
+        return BadCommandLine(error);
+    if (!options.recordDirectory.empty()) {
+        if (!host::PrepareRecordDirectory(options.recordDirectory, error)) return BadCommandLine(error);
+        headless.recordDirectory = options.recordDirectory;
+    }
+
+    host::HeadlessHost host(std::move(headless));
+    pc::Machine machine(host, app::MachineConfigFor(options, ProgramPath(argv[0])));
+    host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
+    pc::Bind(&machine);
+    pc::GuardProcess(machine);
+    machine.Terminate(TesseriumMain());
+}

@@ -1,0 +1,98 @@
+#include "host/frame.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int BytesPerRow = FrameWidth / 8;
+
+// Spread[b]: the eight bits of a plane byte as eight bytes of 0 or 1, the leftmost
+// pixel (bit 7) first in memory. Plane k's spread shifted left by k gives its share of
+// eight colour numbers at once.
+constexpr std::array<uint64_t, 256> MakeSpread()
+{
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        uint64_t word = 0;
+        for (int pixel = 0; pixel < 8; ++pixel) {
+            if ((b >> (7 - pixel)) & 1) {
+                const int byteInWord = std::endian::native == std::endian::little ? pixel : 7 - pixel;
+                word |= uint64_t{1} << (8 * byteInWord);
+            }
+        }
+        table[b] = word;
+    }
+    return table;
+}
+
+constexpr std::array<uint64_t, 256> Spread = MakeSpread();
+
+// Eight colour numbers of one byte offset, in memory order.
+inline uint64_t EightPixels(uint32_t cell)
+{
+    return Spread[cell & 0xFF] | Spread[(cell >> 8) & 0xFF] << 1 | Spread[(cell >> 16) & 0xFF] << 2 |
+           Spread[cell >> 24] << 3;
+}
+
+// The cells of row y of the page at start: in place, or gathered when the row runs past
+// the top of display memory and wraps to offset 0, as the adapter's address counter does.
+inline const uint32_t* RowCells(const uint32_t* planes, uint16_t start, int y,
+                                std::array<uint32_t, BytesPerRow>& wrapped)
+{
+    const uint32_t rowStart = (start + static_cast<uint32_t>(y) * BytesPerRow) & 0xFFFF;
+    if (rowStart + BytesPerRow <= 0x10000) return planes + rowStart;
+    for (int column = 0; column < BytesPerRow; ++column) wrapped[column] = planes[(rowStart + column) & 0xFFFF];
+    return wrapped.data();
+}
+
+}  // namespace
+
+void Frame::ColourNumbers(std::span<uint8_t, FramePixels> out) const
+{
+    if (!graphics_) {
+        std::fill(out.begin(), out.end(), uint8_t{0});
+        return;
+    }
+    std::array<uint32_t, BytesPerRow> wrapped;
+    uint8_t* to = out.data();
+    for (int y = 0; y < FrameHeight; ++y) {
+        const uint32_t* cells = RowCells(planes_, startOffset_, y, wrapped);
+        for (int column = 0; column < BytesPerRow; ++column) {
+            const uint64_t eight = EightPixels(cells[column]);
+            std::memcpy(to, &eight, sizeof eight);
+            to += 8;
+        }
+    }
+}
+
+void Frame::Argb(std::span<uint32_t, FramePixels> out) const
+{
+    if (!graphics_) {
+        std::fill(out.begin(), out.end(), 0xFF000000u);
+        return;
+    }
+    std::array<uint32_t, 16> argb{};
+    for (size_t c = 0; c < argb.size(); ++c) {
+        const Rgb6& rgb = palette_[c];
+        argb[c] = 0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 | uint32_t{Expand6(rgb.green)} << 8 |
+                  Expand6(rgb.blue);
+    }
+    std::array<uint32_t, BytesPerRow> wrapped;
+    uint32_t* to = out.data();
+    for (int y = 0; y < FrameHeight; ++y) {
+        const uint32_t* cells = RowCells(planes_, startOffset_, y, wrapped);
+        for (int column = 0; column < BytesPerRow; ++column) {
+            const uint64_t eight = EightPixels(cells[column]);
+            uint8_t colours[8];
+            std::memcpy(colours, &eight, sizeof colours);
+            for (int pixel = 0; pixel < 8; ++pixel) to[pixel] = argb[colours[pixel]];
+            to += 8;
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,231 @@
+// The executable's command line, exit codes and messages, the dead end, scripted input,
+// recording and signals, each in a run of the real binary in a directory of its own.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.h"
+
+namespace {
+
+constexpr const char* UsageFirstLine = "usage: tesserium [options]\n";
+
+class HostStartup : public testing::Test {
+protected:
+    HostStartup() : binary_(dir_.Copy(TESSERIUM_BIN, "tesserium")) {}
+
+    ProgramRun Run(const std::vector<std::string>& args, const RunOptions& options = {})
+    {
+        return RunProgram(binary_, args, dir_.Path(), options);
+    }
+
+    TempDir dir_;
+    std::string binary_;
+};
+
+int CountLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// A bad command line: one line naming the problem, then the usage, on standard error.
+void ExpectUsageError(const ProgramRun& run, const std::string& message)
+{
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.out, "");
+    const std::string first = "tesserium: " + message + "\n";
+    EXPECT_EQ(run.err.substr(0, first.size()), first);
+    EXPECT_EQ(run.err.substr(first.size(), std::string(UsageFirstLine).size()), UsageFirstLine) << run.err;
+}
+
+TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheUsageAndExitsWith64)
+{
+    dir_.Write("bad.txt", "600 key x\n700 kye y\n");
+    dir_.Write("afile", "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--headless", "--bogus"}, "unknown option '--bogus'"},
+             Case{{"--headless", "--frames", "ten"}, "--frames: expected a whole number from 1 to 2147483647, got 'ten'"},
+             Case{{"--headless", "--xms-kb"}, "--xms-kb needs a value"},
+             Case{{"--headless", "--time", "25:00:00.00"},
+                  "--time: expected HH:MM:SS.CC from 00:00:00.00 to 23:59:59.99, got '25:00:00.00'"},
+             Case{{"--headless", "--adapter", "cga"}, "--adapter: expected vga, ega or mono, got 'cga'"},
+             Case{{"--headless", "--cpu", "186"}, "--cpu: expected 8086, 286 or 386, got '186'"},
+             Case{{"--headless", "--input", "missing.txt"},
+                  "cannot read the input script missing.txt: No such file or directory"},
+             Case{{"--headless", "--input", "bad.txt"},
+                  "bad.txt:2: unknown event 'kye' (key, printscreen, mouse-move, mouse-down, mouse-up or snapshot)"},
+             Case{{"--headless", "--record", "afile"}, "cannot record into afile: not a directory"},
+             Case{{"--headless", "--record", "afile/frames"}, "cannot record into afile/frames: Not a directory"},
+             Case{{"--window", "--headless"}, "--window and --headless exclude each other"},
+             Case{{"extra"}, "unexpected argument 'extra' (tesserium takes options only)"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ExpectUsageError(Run(c.args), c.message);
+    }
+}
+
+TEST_F(HostStartup, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramRun help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.substr(0, std::string(UsageFirstLine).size()), UsageFirstLine);
+    EXPECT_EQ(help.err, "");
+    const ProgramRun version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tesserium 2.1.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST_F(HostStartup, WithoutHeadlessThisBuildHasNoDesktopHost)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--window"}}) {
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tesserium: this build has no desktop host; run it with --headless\n");
+    }
+}
+
+TEST_F(HostStartup, AnOldProcessorGetsTheMessageAndExitCode252)
+{
+    const ProgramRun run = Run({"--headless", "--cpu", "8086"});
+    EXPECT_EQ(run.exitCode, 252);
+    EXPECT_EQ(run.out, "This program requires a 80286 CPU or better.\r\n\r\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(HostStartup, WaitingForAKeyWithoutInputIsADeadEndWithExitCode65)
+{
+    const ProgramRun run = Run({"--headless"});
+    EXPECT_EQ(run.exitCode, 65);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(CountLines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("dead end"), std::string::npos) << run.err;
+}
+
+TEST_F(HostStartup, AScriptedKeyEndsTheRun)
+{
+    dir_.Write("keys.txt", "# the start-up delay is over at 500 ms\n600 key x\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--input", "keys.txt"},
+          {"--headless", "--input", "keys.txt", "--time", "23:59:59.99"},
+          {"--headless", "--input", "keys.txt", "--time", "00:00:00.00", "--adapter", "mono", "--no-mouse",
+           "--no-xms", "--cpu", "286", "--heap-kb", "640"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(HostStartup, KeysDuringTheStartupDelayAreDiscarded)
+{
+    dir_.Write("early.txt", "100 key x\n");
+    const ProgramRun run = Run({"--headless", "--input", "early.txt"});
+    EXPECT_EQ(run.exitCode, 65);  // the key was flushed; the wait after it has nothing left
+}
+
+// A PNG as read back: size, depth, type, palette and pixels.
+struct Png {
+    uint32_t width = 0, height = 0;
+    int depth = 0, type = 0;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> pixels;
+};
+
+bool ReadPng(const std::string& path, Png& png)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    if (setjmp(png_jmpbuf(read))) {
+        png_destroy_read_struct(&read, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(read, file);
+    png_read_info(read, info);
+    png.width = png_get_image_width(read, info);
+    png.height = png_get_image_height(read, info);
+    png.depth = png_get_bit_depth(read, info);
+    png.type = png_get_color_type(read, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(read, info, &palette, &entries)) png.palette.assign(palette, palette + entries);
+    const size_t rowBytes = png_get_rowbytes(read, info);
+    png.pixels.resize(rowBytes * png.height);
+    for (uint32_t y = 0; y < png.height; ++y) png_read_row(read, png.pixels.data() + y * rowBytes, nullptr);
+    png_destroy_read_struct(&read, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+TEST_F(HostStartup, ASnapshotRecordsThePictureOnDisplay)
+{
+    dir_.Write("snap.txt", "600 snapshot\n650 snapshot\n700 key x\n");
+    const ProgramRun run = Run({"--headless", "--input", "snap.txt", "--record", "out/rec"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(dir_.Exists("out/rec/snapshot-000002.png"));
+    EXPECT_FALSE(dir_.Exists("out/rec/snapshot-000003.png"));
+    Png png;
+    ASSERT_TRUE(ReadPng(dir_ / "out/rec/snapshot-000001.png", png));
+    EXPECT_EQ(png.width, 640u);
+    EXPECT_EQ(png.height, 350u);
+    EXPECT_EQ(png.depth, 8);
+    EXPECT_EQ(png.type, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), 16u);
+    // The start-up grey ramps in colours 1-7 and 8-14, black and the mode's white.
+    constexpr uint8_t Greys[] = {12, 18, 22, 33, 40, 52, 63};
+    for (int c = 0; c < 16; ++c) {
+        SCOPED_TRACE(c);
+        const int grey = c == 0 ? 0 : c == 15 ? 63 : Greys[(c - 1) % 7];
+        const int expanded = (grey << 2) | (grey >> 4);
+        EXPECT_EQ(png.palette[c].red, expanded);
+        EXPECT_EQ(png.palette[c].green, expanded);
+        EXPECT_EQ(png.palette[c].blue, expanded);
+    }
+    ASSERT_EQ(png.pixels.size(), 640u * 350u);
+    EXPECT_EQ(std::count(png.pixels.begin(), png.pixels.end(), 0), 640 * 350);  // a cleared screen
+}
+
+TEST_F(HostStartup, WithoutRecordingASnapshotWritesNothing)
+{
+    dir_.Write("snap.txt", "600 snapshot\n700 key x\n");
+    const ProgramRun run = Run({"--headless", "--input", "snap.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(dir_.Exists("snapshot-000001.png"));
+}
+
+TEST_F(HostStartup, TheRealClockWaitsInRealTime)
+{
+    dir_.Write("keys.txt", "800 key x\n");
+    const ProgramRun run = Run({"--headless", "--realtime", "--input", "keys.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GE(run.seconds, 0.79);
+}
+
+TEST_F(HostStartup, AStopRequestEndsARealTimeWaitPromptly)
+{
+    dir_.Write("late.txt", "30000 key x\n");
+    RunOptions options;
+    options.signalAfterMs = 700;  // after the start-up delay: the run is waiting for the key
+    options.timeoutMs = 20'000;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        options.signal = signal;
+        const ProgramRun run = Run({"--headless", "--realtime", "--input", "late.txt"}, options);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 128 + signal);
+        EXPECT_LT(run.seconds, 5.0);  // not the 30 s of the script
+    }
+}
+
+}  // namespace
