@@ -1,7 +1,11 @@
-// The program's eleven settings, named by their INI keys, at their defaults.
+// The program's eleven settings, named by their INI keys, at their defaults, and their
+// loading from and saving to the settings file next to the program.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct IniSection;
 
 inline uint8_t WaitAtStartup = 50;        // start-up pause in steps of 10 ms, 0..200
 inline uint8_t IntroMessage = 1;          // flags: 1 = ON, 0 = OFF
@@ -17,3 +21,18 @@ inline int16_t MorphDuration = 30;        // frames a morph takes, 4..100 (key w
 
 // Every setting back to its default.
 void ResetSettings();
+
+// ProgramDir + ProgramName + ".ini", whole.
+std::string SettingsFileName();
+
+// The registry of the settings: section "SETUP" with the eleven keys in the order above,
+// each bound to its variable. MorphDuration's key covers its low byte only.
+IniSection* NewSettingsRegistry();
+
+// Reads the settings file into the variables; keys it lacks keep their values. A missing
+// file sets IntroMessage on. MorphDuration is then brought into 4..100.
+void LoadSettings();
+
+// Writes every setting to the settings file. A save that fails leaves the old file as it
+// was and shows nothing.
+void SaveSettings();

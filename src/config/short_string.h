@@ -19,6 +19,8 @@ struct ShortString {
         length = static_cast<uint8_t>(text.size() > 255 ? 255 : text.size());
         std::memcpy(chars, text.data(), length);
     }
+    ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
+    ShortString(const std::string& text) : ShortString(std::string_view(text)) {}  // NOLINT
     std::string_view View() const { return {chars, length}; }
     std::string Str() const { return std::string(chars, length); }
     bool operator==(const ShortString& other) const { return View() == other.View(); }

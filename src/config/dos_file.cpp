@@ -1,0 +1,175 @@
+#include "config/dos_file.h"
+
+#include <algorithm>
+
+#include "pc/pc.h"
+
+namespace config {
+namespace {
+
+constexpr uint8_t CtrlZ = 0x1A;
+
+uint16_t Call(Registers& r)
+{
+    Interrupt(0x21, r);
+    return r.Carry() ? (r.ax != 0 ? r.ax : DosError::AccessDenied) : DosError::None;
+}
+
+void* NameArg(const std::string& name) { return const_cast<char*>(name.c_str()); }
+
+}  // namespace
+
+uint16_t DosOpen(const std::string& name, uint8_t accessMode, uint16_t& handle)
+{
+    Registers r{};
+    r.ax = static_cast<uint16_t>(0x3D00 | accessMode);
+    r.ptr = NameArg(name);
+    const uint16_t error = Call(r);
+    if (error == DosError::None) handle = r.ax;
+    return error;
+}
+
+uint16_t DosCreate(const std::string& name, uint16_t& handle)
+{
+    Registers r{};
+    r.ax = 0x3C00;
+    r.cx = 0;  // normal attributes
+    r.ptr = NameArg(name);
+    const uint16_t error = Call(r);
+    if (error == DosError::None) handle = r.ax;
+    return error;
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got)
+{
+    Registers r{};
+    r.ax = 0x3F00;
+    r.bx = handle;
+    r.cx = count;
+    r.ptr = buffer;
+    const uint16_t error = Call(r);
+    got = error == DosError::None ? std::min(r.ax, count) : 0;
+    return error;
+}
+
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& written)
+{
+    Registers r{};
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = count;
+    r.ptr = const_cast<void*>(buffer);
+    const uint16_t error = Call(r);
+    written = error == DosError::None ? r.ax : 0;
+    return error;
+}
+
+uint16_t DosCommit(uint16_t handle)
+{
+    Registers r{};
+    r.ax = 0x6800;
+    r.bx = handle;
+    return Call(r);
+}
+
+uint16_t DosClose(uint16_t handle)
+{
+    Registers r{};
+    r.ax = 0x3E00;
+    r.bx = handle;
+    return Call(r);
+}
+
+uint16_t DosDelete(const std::string& name)
+{
+    Registers r{};
+    r.ax = 0x4100;
+    r.ptr = NameArg(name);
+    return Call(r);
+}
+
+uint16_t DosRename(const std::string& from, const std::string& to)
+{
+    Registers r{};
+    r.ax = 0x5600;
+    r.ptr = NameArg(from);
+    r.ptr2 = NameArg(to);
+    return Call(r);
+}
+
+uint16_t TextReader::Open(const std::string& name)
+{
+    Close();
+    uint16_t handle = 0;
+    const uint16_t error = DosOpen(name, 0, handle);
+    if (error != DosError::None) return error;
+    open_ = true;
+    handle_ = handle;
+    return DosError::None;
+}
+
+void TextReader::Close()
+{
+    if (open_) DosClose(handle_);
+    Forget();
+}
+
+bool TextReader::Fill()
+{
+    if (ended_ || !open_) return false;
+    if (next_ < count_) return true;
+    uint16_t got = 0;
+    if (DosRead(handle_, buffer_, BufferSize, got) != DosError::None || got == 0) {
+        ended_ = true;
+        return false;
+    }
+    next_ = 0;
+    count_ = got;
+    return true;
+}
+
+bool TextReader::AtEnd()
+{
+    if (!Fill()) return true;
+    if (buffer_[next_] == CtrlZ) ended_ = true;
+    return ended_;
+}
+
+ShortString TextReader::ReadLine()
+{
+    ShortString line;
+    while (!AtEnd()) {
+        const uint8_t c = buffer_[next_++];
+        if (c == '\r') {
+            if (!AtEnd() && buffer_[next_] == '\n') ++next_;
+            break;
+        }
+        if (c == '\n') break;
+        if (line.length < 255) line.chars[line.length++] = static_cast<char>(c);
+    }
+    return line;
+}
+
+void TextWriter::Write(std::string_view text)
+{
+    while (!text.empty() && error_ == DosError::None) {
+        if (used_ == BufferSize) Flush();
+        const size_t n = std::min<size_t>(text.size(), BufferSize - used_);
+        std::copy_n(text.data(), n, buffer_ + used_);
+        used_ = static_cast<uint16_t>(used_ + n);
+        text.remove_prefix(n);
+    }
+}
+
+uint16_t TextWriter::Flush()
+{
+    if (error_ == DosError::None && used_ > 0) {
+        uint16_t written = 0;
+        error_ = DosWrite(handle_, buffer_, used_, written);
+        if (error_ == DosError::None && written != used_) error_ = DosError::WriteFault;
+    }
+    used_ = 0;
+    return error_;
+}
+
+}  // namespace config

@@ -1,0 +1,79 @@
+// Files of the configuration code, through DOS (INT 21h): the handle calls it needs, a
+// buffered text reader with the INI format's line rules and a buffered writer that keeps
+// its first error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/short_string.h"
+
+namespace config {
+
+// DOS error codes the configuration code tells apart.
+namespace DosError {
+inline constexpr uint16_t None = 0;
+inline constexpr uint16_t FileNotFound = 2;
+inline constexpr uint16_t AccessDenied = 5;
+// A write that DOS completes with fewer bytes than asked: the disk is full.
+inline constexpr uint16_t WriteFault = 29;
+}  // namespace DosError
+
+// Each call returns 0 or the DOS error code. Names are passed whole.
+uint16_t DosOpen(const std::string& name, uint8_t accessMode, uint16_t& handle);  // 0 read, 1 write, 2 both
+uint16_t DosCreate(const std::string& name, uint16_t& handle);  // truncates an existing file
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got);
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& written);
+uint16_t DosCommit(uint16_t handle);
+uint16_t DosClose(uint16_t handle);
+uint16_t DosDelete(const std::string& name);
+uint16_t DosRename(const std::string& from, const std::string& to);
+
+// A text file open for reading. A line ends at CR, at LF or at CR LF; a Ctrl-Z byte (1Ah)
+// ends the file; a read error ends it too, unreported. A line is read as its first 255
+// characters, and the rest of it is skipped.
+class TextReader {
+public:
+    // Opens name for reading; 0 or the DOS error code. Closes a file still open first.
+    uint16_t Open(const std::string& name);
+    void Close();
+    bool IsOpen() const { return open_; }
+    // Nothing is left to read: no more bytes, a Ctrl-Z next, or no file open.
+    bool AtEnd();
+    ShortString ReadLine();
+    // Forgets an open file without calling DOS (its machine is gone).
+    void Forget() { *this = TextReader(); }
+
+private:
+    // A byte waits in the buffer unless the file has ended.
+    bool Fill();
+
+    static constexpr uint16_t BufferSize = 512;
+    bool open_ = false;
+    bool ended_ = false;
+    uint16_t handle_ = 0;
+    uint16_t next_ = 0;
+    uint16_t count_ = 0;
+    uint8_t buffer_[BufferSize] = {};
+};
+
+// A file being written through a buffer. After the first failure nothing more is written
+// and Error() keeps that failure's code; a short write counts as DosError::WriteFault.
+class TextWriter {
+public:
+    explicit TextWriter(uint16_t handle) : handle_(handle) {}
+    void Write(std::string_view text);
+    // Writes out the buffer; returns Error().
+    uint16_t Flush();
+    uint16_t Error() const { return error_; }
+
+private:
+    static constexpr uint16_t BufferSize = 512;
+    uint16_t handle_;
+    uint16_t error_ = DosError::None;
+    uint16_t used_ = 0;
+    char buffer_[BufferSize] = {};
+};
+
+}  // namespace config
