@@ -33,6 +33,7 @@ public:
     bool QueueEmpty() const { return queue_.empty(); }
     // When the first queued event becomes due, or Never when none is queued.
     uint64_t NextEventMicros() const { return queue_.empty() ? Never : queue_.front().atMicros; }
+    // The file system for machines built after this call (a machine keeps the one it got).
     void SetFiles(HostFiles& files) { files_ = &files; }
 
     // The time of day at virtual time 0, in hundredths of a second since midnight.
