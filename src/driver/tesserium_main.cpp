@@ -4,7 +4,12 @@
 #include "devices/exit_hook.h"
 #include "devices/keyboard.h"
 #include "devices/timer.h"
+#include "driver/intro.h"
+#include "driver/library_startup.h"
+#include "driver/show.h"
 #include "driver/show_state.h"
+#include "library/xms_cache.h"
+#include "screen/setup_dialog.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 
@@ -50,29 +55,25 @@ int TesseriumMain()
 {
     CheckProcessor();
     InstallHooks();  // exit procedure, PrintScreen, millisecond timer
+    XmsDetect();
+    MsTicks = 0;     // the start-up delay counts from here
 
-    // Look for the XMS driver here.
-
-    MsTicks = 0;  // the start-up delay counts from here
-
-    // Here: split the program's path; open and index the object library; allocate the
-    // offset table, the shown flags and the four cloud buffers; copy the library to
-    // extended memory when a driver was found; load the settings.
+    // The path split, the library's header and offset table, the six buffers and the
+    // extended-memory copy; a missing or malformed library ends the run here, in text mode.
+    StartLibrary();
+    LoadSettings();
 
     SavedVideoMode = GetVideoMode();
     InitDisplay();
     WaitOutStartupDelay();
     FlushKeyboard();
 
-    // Here: seed the random generator from the time of day, set the initial show state
-    // and the random start cloud, play the intro when IntroMessage is on, draw the
-    // settings header when DisplayInfo is on, and run the show until it ends. Until the
-    // show exists, the run ends at the first key.
-    ReadKeyChar();
+    InitialiseShow();
+    if (IntroMessage != 0) RunIntro();
+    if (DisplayInfo != 0) DrawSettingsHeader();
+    RunShow();
 
     SetVideoMode(SavedVideoMode);
-
-    // Here: close the library and release the buffers.
-
+    ShutDownLibrary();
     Halt(0);
 }

@@ -1,19 +1,40 @@
 #include "driver/tesserium_main.h"
-#include "driver/show_state.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "config/settings.h"
+#include "driver/show_state.h"
+#include "library/library_test_support.h"
 #include "screen/screen_state.h"
-#include "support/test_machine.h"
 
 namespace {
 
 constexpr uint64_t Ms = 1000;
 
-void KeyAt(TestMachine& pc, uint64_t ms, uint8_t ascii)
+// The program in a folder of its own beside a small library, on a fresh PC.
+class ProgramMachine {
+public:
+    explicit ProgramMachine(pc::MachineConfig config = {})
+    {
+        dir_.Write("tesserium.lib", library_test::LibraryImage({{"Cube", library_test::Points(50, 1)},
+                                                                {"Ring", library_test::Points(60, 2)},
+                                                                {"Star", library_test::Points(70, 3)}}));
+        config.retraceAlways = true;
+        pc_ = std::make_unique<library_test::LibraryMachine>(dir_ / "tesserium", config);
+    }
+    pc::Machine& Machine() { return pc_->Machine(); }
+    host::NullHost& Host() { return static_cast<host::NullHost&>(pc_->Machine().Host()); }
+    const std::string& Out() const { return pc_->Out(); }
+
+private:
+    library_test::ScratchDir dir_;
+    std::unique_ptr<library_test::LibraryMachine> pc_;
+};
+
+void KeyAt(ProgramMachine& pc, uint64_t ms, uint8_t ascii)
 {
     host::InputEvent e;
     e.kind = host::InputEvent::Kind::Key;
@@ -36,20 +57,16 @@ TEST(TesseriumMain, OldProcessorGetsTheMessageAndNoHooks)
 {
     pc::MachineConfig config;
     config.cpu = pc::CpuClass::I8086;
-    TestMachine pc(config);
+    ProgramMachine pc(config);
     const FarProc int05 = pc.Machine().Vector(0x05);
     const FarProc int08 = pc.Machine().Vector(0x08);
     pc.Machine().StartTrace();
 
-    testing::internal::CaptureStdout();
-    const int code = RunToEnd();
-    const std::string out = testing::internal::GetCapturedStdout();
-
-    EXPECT_EQ(code, 252);
-    EXPECT_EQ(out, "This program requires a 80286 CPU or better.\r\n\r\n");
+    EXPECT_EQ(RunToEnd(), 252);
+    EXPECT_EQ(pc.Out(), "This program requires a 80286 CPU or better.\r\n\r\n");
     EXPECT_EQ(pc.Machine().Vector(0x05), int05);
     EXPECT_EQ(pc.Machine().Vector(0x08), int08);
-    EXPECT_TRUE(pc.PortTrace().empty());
+    EXPECT_TRUE(pc.Machine().PortTrace().empty());
     EXPECT_EQ(pc.Machine().VideoMode(), 0x03);
 }
 
@@ -58,42 +75,39 @@ TEST(TesseriumMain, LaterProcessorsRun)
     for (const pc::CpuClass cpu : {pc::CpuClass::I80286, pc::CpuClass::I80386}) {
         pc::MachineConfig config;
         config.cpu = cpu;
-        TestMachine pc(config);
+        ProgramMachine pc(config);
         KeyAt(pc, 600, ' ');
         EXPECT_EQ(RunToEnd(), 0);
     }
 }
 
-// Keys pressed before the start-up delay is over are discarded; the first key after it
-// ends the run.
+// Keys pressed before the start-up delay is over are discarded; the show's first frame
+// starts when the delay is over, and a key ends the show at the end of its frame.
 TEST(TesseriumMain, WaitsOutTheStartupDelayAndDiscardsEarlyKeys)
 {
-    struct Case { uint8_t wait; std::vector<uint64_t> keysMs; uint64_t endMs; };
+    struct Case { uint8_t wait; std::vector<uint64_t> keysMs; uint64_t endMs; int frames; };
     const Case cases[] = {
-        {0, {0, 1}, 1},
-        {50, {0, 1, 499}, 0},       // every key discarded: nothing left to end the wait
-        {50, {100, 501}, 501},
-        {200, {1999, 2000, 2001}, 2001},
+        {0, {0, 1}, 33, 1},
+        {50, {0, 1, 499, 510}, 533, 1},
+        {50, {100, 600}, 632, 4},
+        {200, {1999, 2000, 2001}, 2033, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "WaitAtStartup=" << int{c.wait});
-        TestMachine pc;
+        ProgramMachine pc;
         WaitAtStartup = c.wait;
+        IntroMessage = 0;
         for (const uint64_t ms : c.keysMs) KeyAt(pc, ms, 'k');
-        const int code = RunToEnd();
-        if (c.endMs == 0) {
-            EXPECT_EQ(code, 65);  // a wait for a key with no input left
-            continue;
-        }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(RunToEnd(), 0);
         EXPECT_EQ(pc.Host().NowMicros(), c.endMs * Ms);
+        EXPECT_EQ(pc.Host().PageSelects(), c.frames);
         EXPECT_TRUE(pc.Machine().Keyboard().Empty());
     }
 }
 
 TEST(TesseriumMain, SetsUpTheScreenAndRestoresEverythingAtTheEnd)
 {
-    TestMachine pc;
+    ProgramMachine pc;
     const FarProc int05 = pc.Machine().Vector(0x05);
     const FarProc int08 = pc.Machine().Vector(0x08);
     KeyAt(pc, 700, 'q');
@@ -112,7 +126,7 @@ TEST(TesseriumMain, SetsUpTheScreenAndRestoresEverythingAtTheEnd)
 
 TEST(TesseriumMain, RestoresTheModeFoundAtStart)
 {
-    TestMachine pc;
+    ProgramMachine pc;
     Registers r{};
     r.ax = 0x0007;
     Interrupt(0x10, r);

@@ -16,7 +16,12 @@ constexpr const char* UsageFirstLine = "usage: tesserium [options]\n";
 
 class HostStartup : public testing::Test {
 protected:
-    HostStartup() : binary_(dir_.Copy(TESSERIUM_BIN, "tesserium")) {}
+    // The program and, beside it, the library it finds by its own name.
+    HostStartup() : binary_(dir_.Copy(TESSERIUM_BIN, "tesserium"))
+    {
+        const std::string bin = TESSERIUM_BIN;
+        dir_.Copy(bin.substr(0, bin.rfind('/')) + "/tesserium.lib", "tesserium.lib");
+    }
 
     ProgramRun Run(const std::vector<std::string>& args, const RunOptions& options = {})
     {
@@ -26,8 +31,6 @@ protected:
     TempDir dir_;
     std::string binary_;
 };
-
-int CountLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // A bad command line: one line naming the problem, then the usage, on standard error.
 void ExpectUsageError(const ProgramRun& run, const std::string& message)
@@ -81,13 +84,15 @@ TEST_F(HostStartup, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(version.err, "");
 }
 
-TEST_F(HostStartup, WithoutHeadlessThisBuildHasNoDesktopHost)
+TEST_F(HostStartup, WithoutADisplayTheDesktopHostNamesHeadlessAndExitsWith64)
 {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--window"}}) {
         const ProgramRun run = Run(args);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "tesserium: this build has no desktop host; run it with --headless\n");
+        EXPECT_EQ(run.err, "tesserium: no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                           "use --headless to run without one\n");
     }
 }
 
@@ -99,13 +104,14 @@ TEST_F(HostStartup, AnOldProcessorGetsTheMessageAndExitCode252)
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(HostStartup, WaitingForAKeyWithoutInputIsADeadEndWithExitCode65)
+TEST_F(HostStartup, FramesEndTheShowWithTheirKey)
 {
-    const ProgramRun run = Run({"--headless"});
-    EXPECT_EQ(run.exitCode, 65);
+    const ProgramRun run = Run({"--headless", "--frames", "5", "--record", "out"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(CountLines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("dead end"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(dir_.Exists("out/frame-000005.png"));
+    EXPECT_FALSE(dir_.Exists("out/frame-000006.png"));
 }
 
 TEST_F(HostStartup, AScriptedKeyEndsTheRun)
@@ -127,8 +133,10 @@ TEST_F(HostStartup, AScriptedKeyEndsTheRun)
 TEST_F(HostStartup, KeysDuringTheStartupDelayAreDiscarded)
 {
     dir_.Write("early.txt", "100 key x\n");
-    const ProgramRun run = Run({"--headless", "--input", "early.txt"});
-    EXPECT_EQ(run.exitCode, 65);  // the key was flushed; the wait after it has nothing left
+    const ProgramRun run = Run({"--headless", "--input", "early.txt", "--frames", "3", "--record", "out"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(dir_.Exists("out/frame-000003.png"));  // the early key did not end the first frame
+    EXPECT_FALSE(dir_.Exists("out/frame-000004.png"));
 }
 
 // A PNG as read back: size, depth, type, palette and pixels.
@@ -169,7 +177,7 @@ bool ReadPng(const std::string& path, Png& png)
 
 TEST_F(HostStartup, ASnapshotRecordsThePictureOnDisplay)
 {
-    dir_.Write("snap.txt", "600 snapshot\n650 snapshot\n700 key x\n");
+    dir_.Write("snap.txt", "# during the start-up delay\n100 snapshot\n150 snapshot\n700 key x\n");
     const ProgramRun run = Run({"--headless", "--input", "snap.txt", "--record", "out/rec"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(dir_.Exists("out/rec/snapshot-000002.png"));
