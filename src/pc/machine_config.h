@@ -17,7 +17,7 @@ struct MachineConfig {
     std::optional<uint32_t> heapLimitBytes; // none: the host's memory
     CpuClass cpu = CpuClass::I80386;
     std::string programPath;               // the program's own full path
-    bool retraceAlways = false;            // the virtual clock: Input Status 1 always reports a retrace
+    bool retraceAlways = false;            // no monitor (headless): Input Status 1 always reports a retrace
 };
 
 }  // namespace pc

@@ -243,7 +243,7 @@ pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string progr
     if (options.heapKb) config.heapLimitBytes = *options.heapKb * 1024;
     config.cpu = options.cpu;
     config.programPath = std::move(programPath);
-    config.retraceAlways = options.headless && !options.realtime;
+    config.retraceAlways = options.headless;  // no monitor: nothing to wait for
     return config;
 }
 

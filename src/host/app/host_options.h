@@ -46,7 +46,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
 std::string UsageText();
 
 // The machine that the options describe. programPath and the clock are the caller's:
-// retraceAlways is set for the virtual clock (headless without --realtime).
+// retraceAlways is set for the headless host, which has no monitor to wait for.
 pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string programPath);
 
 }  // namespace app

@@ -176,11 +176,11 @@ TEST(MachineConfigFor, DescribesTheMachine)
     EXPECT_EQ(config.heapLimitBytes, 300u * 1024);
     EXPECT_EQ(config.cpu, pc::CpuClass::I8086);
     EXPECT_EQ(config.programPath, "/opt/tesserium");
-    EXPECT_TRUE(config.retraceAlways);  // the virtual clock
+    EXPECT_TRUE(config.retraceAlways);  // headless: no monitor
 
     ASSERT_TRUE(ParseHostOptions(Split("--headless --realtime"), o, error));
     config = MachineConfigFor(o, "x");
-    EXPECT_FALSE(config.retraceAlways);
+    EXPECT_TRUE(config.retraceAlways);
     EXPECT_FALSE(config.heapLimitBytes);
     EXPECT_EQ(config.displayCode, 0x08);
     EXPECT_TRUE(config.mouse);
