@@ -1,0 +1,34 @@
+#include "driver/library_startup.h"
+
+#include "driver/allocate.h"
+#include "driver/program_path.h"
+#include "driver/show_state.h"
+#include "library/library_loader.h"
+#include "library/library_state.h"
+#include "library/xms_cache.h"
+#include "pc/pc.h"
+
+void StartLibrary()
+{
+    SplitProgramPath(ProgramPath());
+    OpenLibrary();
+    ReadLibraryHeader();
+    AllocateObjectOffsets();
+    const uint64_t recordBytes = ReadObjectOffsets();
+    AllocateShowBuffers();
+    if (XmsPresent != 0) FillCache(TargetCloud, recordBytes);
+}
+
+void LoadFirstObject()
+{
+    CurrentIndex = static_cast<uint16_t>(ObjectCount - 1);
+    LoadObject(TargetCloud, CurrentIndex);
+    ShownFlags[CurrentIndex] = 1;
+    ShownCount = 1;
+}
+
+void ShutDownLibrary()
+{
+    CloseLibrary();
+    ReleaseBuffers();
+}

@@ -1,0 +1,112 @@
+#include "library/library_loader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "driver/program_path.h"
+#include "library/image_length.h"
+#include "library/library_check.h"
+#include "library/library_file.h"
+#include "library/library_format.h"
+#include "library/library_state.h"
+#include "library/xms_cache.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint8_t LibraryExit = 2;
+
+// 6 * count bytes, the product in 16 bits, no more than the cloud holds.
+uint16_t PointBytes(const PointCloud& cloud, uint16_t count)
+{
+    const auto bytes = static_cast<uint16_t>(6 * count);
+    const uint32_t room = cloud.ByteCapacity() >= 2 ? cloud.ByteCapacity() - 2 : 0;
+    return static_cast<uint16_t>(std::min<uint32_t>(bytes, room));
+}
+
+int32_t FilePosition(uint16_t index)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(LibraryBase) + static_cast<uint32_t>(ObjectOffsets[index]));
+}
+
+}  // namespace
+
+void OpenLibrary()
+{
+    const std::string pathA = ProgramDir + ProgramName + ".LIB";
+    if (library::DosOpenRead(pathA, LibraryFile)) {
+        LibraryBase = 0;
+        LibraryPath = pathA;
+        return;
+    }
+    const std::string pathB = ProgramDir + ProgramName + ProgramExt;
+    if (!library::DosOpenRead(pathB, LibraryFile)) {
+        library::WriteStandardOutput("File not found: " + pathA + "\r\n");
+        Halt(LibraryExit);
+    }
+    LibraryPath = pathB;
+    library::DosByteSource executable(LibraryFile);
+    const int64_t image = library::ImageLength(executable);
+    LibraryBase = static_cast<int32_t>(std::clamp<int64_t>(image, INT32_MIN, INT32_MAX));
+}
+
+void ReadLibraryHeader()
+{
+    uint8_t word[2] = {};
+    if (!library::DosSeek(LibraryFile, LibraryBase) || library::DosRead(LibraryFile, word, 2) != 2) {
+        Halt(LibraryExit);
+    }
+    ObjectCount = static_cast<uint16_t>(word[0] | word[1] << 8);
+    word[0] = word[1] = 0;
+    library::DosRead(LibraryFile, word, 2);
+    MaxPoints = static_cast<uint16_t>(word[0] | word[1] << 8);
+
+    const std::vector<library::Finding> findings =
+        library::CheckHeader(library::DosFileSize(LibraryFile), LibraryBase, ObjectCount, MaxPoints, true);
+    if (!findings.empty()) RefuseLibrary(findings.front().text);
+}
+
+uint64_t ReadObjectOffsets()
+{
+    library::DosSeek(LibraryFile, LibraryBase + static_cast<int32_t>(library::HeaderBytes));
+    library::DosRead(LibraryFile, ObjectOffsets, static_cast<uint16_t>(4 * ObjectCount));
+
+    library::DosByteSource file(LibraryFile);
+    const library::RecordsSummary summary =
+        library::CheckRecords(file, LibraryBase, MaxPoints, std::span<const int32_t>(ObjectOffsets, ObjectCount), true);
+    if (!summary.findings.empty()) RefuseLibrary(summary.findings.front().text);
+    return summary.packedBytes;
+}
+
+void RefuseLibrary(const std::string& what)
+{
+    library::WriteStandardOutput("Bad object library: " + LibraryPath + ": " + what + "\r\n");
+    Halt(LibraryExit);
+}
+
+void ReadRecordHere(PointCloud& cloud)
+{
+    library::DosRead(LibraryFile, &CurrentName.length, 1);
+    library::DosRead(LibraryFile, CurrentName.chars, CurrentName.length);
+    if (!cloud.HasBuffer()) return;
+    library::DosRead(LibraryFile, cloud.Bytes(), 2);
+    library::DosRead(LibraryFile, cloud.Bytes() + 2, PointBytes(cloud, cloud.Count()));
+}
+
+void LoadObject(PointCloud& cloud, uint16_t index)
+{
+    if (!CacheInUse()) {
+        library::DosSeek(LibraryFile, FilePosition(index));
+        ReadRecordHere(cloud);
+        return;
+    }
+    const int32_t o = ObjectOffsets[index];
+    auto* name = reinterpret_cast<uint8_t*>(&CurrentName);
+    XmsCopyFromCache(XmsHandle, name, 1, o);  // two bytes arrive: the length and the first character
+    XmsCopyFromCache(XmsHandle, name + 1, CurrentName.length, o + 1);
+    if (!cloud.HasBuffer()) return;
+    XmsCopyFromCache(XmsHandle, cloud.Bytes(), 2, o + CurrentName.length + 1);
+    XmsCopyFromCache(XmsHandle, cloud.Bytes() + 2, PointBytes(cloud, cloud.Count()), o + CurrentName.length + 3);
+}
+
+void CloseLibrary() { library::DosClose(LibraryFile); }

@@ -1,0 +1,30 @@
+// Readers of model files: PLY (ASCII, binary in either byte order), OBJ, STL (ASCII and
+// binary) and plain point files (x y z per line, separated by spaces, tabs, commas or
+// semicolons; a header line of names may come first).
+//
+// Each reader is strict: a file that ends early, holds more or fewer items than it
+// declares, refers to vertices it does not have or gives a coordinate that is not a
+// finite number is refused with a message that names the file and the place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/geometry.h"
+
+namespace tool {
+
+enum class ModelFormat { Ply, Obj, Stl, Points, Unknown };
+
+// The format a file's name promises: .ply, .obj, .stl; .xyz, .txt, .csv, .pts and .asc
+// are point files. Case is ignored.
+ModelFormat FormatOf(const std::string& path);
+
+// Reads the file at path. On failure returns false with error "PATH: what is wrong".
+bool ReadModel(const std::string& path, Model& model, std::string& error);
+
+// The same for bytes already read; name stands for the file in messages.
+bool ParseModel(ModelFormat format, std::string_view bytes, const std::string& name, Model& model,
+                std::string& error);
+
+}  // namespace tool
