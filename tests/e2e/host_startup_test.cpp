@@ -21,6 +21,7 @@ protected:
     {
         const std::string bin = TESSERIUM_BIN;
         dir_.Copy(bin.substr(0, bin.rfind('/')) + "/tesserium.lib", "tesserium.lib");
+        dir_.Write("tesserium.ini", "[SETUP]\r\nIntroMessage=OFF\r\n");  // the show at once, no intro
     }
 
     ProgramRun Run(const std::vector<std::string>& args, const RunOptions& options = {})
