@@ -1,6 +1,5 @@
-// Files of the configuration code, through DOS (INT 21h): the handle calls it needs, a
-// buffered text reader with the INI format's line rules and a buffered writer that keeps
-// its first error.
+// Files of the configuration code, through DOS (INT 21h): a buffered text reader with the
+// INI format's line rules and a buffered writer that keeps its first error.
 #pragma once
 
 #include <cstdint>
@@ -8,27 +7,20 @@
 #include <string_view>
 
 #include "config/short_string.h"
+#include "pc/dos_calls.h"
 
 namespace config {
 
-// DOS error codes the configuration code tells apart.
-namespace DosError {
-inline constexpr uint16_t None = 0;
-inline constexpr uint16_t FileNotFound = 2;
-inline constexpr uint16_t AccessDenied = 5;
-// A write that DOS completes with fewer bytes than asked: the disk is full.
-inline constexpr uint16_t WriteFault = 29;
-}  // namespace DosError
-
-// Each call returns 0 or the DOS error code. Names are passed whole.
-uint16_t DosOpen(const std::string& name, uint8_t accessMode, uint16_t& handle);  // 0 read, 1 write, 2 both
-uint16_t DosCreate(const std::string& name, uint16_t& handle);  // truncates an existing file
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got);
-uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& written);
-uint16_t DosCommit(uint16_t handle);
-uint16_t DosClose(uint16_t handle);
-uint16_t DosDelete(const std::string& name);
-uint16_t DosRename(const std::string& from, const std::string& to);
+// The DOS calls, as config:: names too.
+using ::DosClose;
+using ::DosCommit;
+using ::DosCreate;
+using ::DosDelete;
+using ::DosOpen;
+using ::DosRead;
+using ::DosRename;
+using ::DosWrite;
+namespace DosError = ::DosError;
 
 // A text file open for reading. A line ends at CR, at LF or at CR LF; a Ctrl-Z byte (1Ah)
 // ends the file; a read error ends it too, unreported. A line is read as its first 255

@@ -10,6 +10,7 @@
 #include "driver/show_state.h"
 #include "library/xms_cache.h"
 #include "screen/setup_dialog.h"
+#include "pc/dos_calls.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 
@@ -17,22 +18,12 @@ namespace {
 
 constexpr uint8_t OldProcessorExit = 252;
 
-void WriteStandardOutput(const char* text, uint16_t length)
-{
-    Registers r{};
-    r.ax = 0x4000;
-    r.bx = 1;
-    r.cx = length;
-    r.ptr = const_cast<char*>(text);
-    Interrupt(0x21, r);
-}
-
 // Ends the process on a processor older than an 80286, before anything is hooked.
 void CheckProcessor()
 {
     if (Processor() != pc::CpuClass::I8086) return;
     static constexpr char Message[] = "This program requires a 80286 CPU or better.\r\n\r\n";
-    WriteStandardOutput(Message, sizeof Message - 1);
+    WriteStandardOutput({Message, sizeof Message - 1});
     Halt(OldProcessorExit);
 }
 

@@ -6,20 +6,30 @@
 #include <string>
 
 #include "library/byte_source.h"
+#include "pc/dos_calls.h"
 
 namespace library {
 
 // Opens name for reading (AH=3Dh, AL=0); false when it does not open, for whatever reason.
-bool DosOpenRead(const std::string& name, uint16_t& handle);
-// Moves to position from the start of the file (AH=42h, AL=0); false when DOS refuses.
-bool DosSeek(uint16_t handle, int32_t position);
-// Reads up to count bytes (AH=3Fh); the number that arrived, 0 on failure.
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count);
-// The file's size (a seek to its end, AL=2), or -1. Leaves the position at the end.
-int64_t DosFileSize(uint16_t handle);
-void DosClose(uint16_t handle);
-// Writes text to standard output (handle 1).
-void WriteStandardOutput(const std::string& text);
+inline bool DosOpenRead(const std::string& name, uint16_t& handle) { return ::DosOpen(name, 0, handle) == 0; }
+// Moves to position from the start of the file; false when DOS refuses.
+inline bool DosSeek(uint16_t handle, int32_t position) { return ::DosSeek(handle, position) == 0; }
+// Reads up to count bytes; the number that arrived, 0 on failure.
+inline uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count)
+{
+    uint16_t got = 0;
+    ::DosRead(handle, buffer, count, got);
+    return got;
+}
+// The file's size, or -1. Leaves the position at the end.
+inline int64_t DosFileSize(uint16_t handle)
+{
+    int64_t size = -1;
+    ::DosFileSize(handle, size);
+    return size;
+}
+inline void DosClose(uint16_t handle) { ::DosClose(handle); }
+using ::WriteStandardOutput;
 
 // A file open through DOS, read at any position. Every read seeks first.
 class DosByteSource final : public ByteSource {
