@@ -1,5 +1,67 @@
 #include "driver/intro.h"
 
-// The intro's text needs the bitmap font; until it exists the show starts from the random
-// cloud.
-void RunIntro() {}
+#include "config/settings.h"
+#include "devices/keyboard.h"
+#include "devices/printscreen.h"
+#include "devices/timer.h"
+#include "driver/intro_text.h"
+#include "driver/show_state.h"
+#include "engine/plot.h"
+#include "engine/text_to_cloud.h"
+#include "pc/pc.h"
+#include "screen/display.h"
+#include "screen/fade.h"
+#include "screen/screen_state.h"
+#include "screen/text.h"
+
+namespace {
+
+constexpr uint8_t TextColour = 15;
+constexpr uint8_t TextEntry = 63;  // DAC entry of colour 15
+constexpr uint16_t IntroFrames = 80;
+constexpr uint16_t IntroDistance = 21;
+constexpr uint16_t WaitMs = 5000;
+
+// A key, PrintScreen or a little over five seconds, whichever comes first.
+void WaitForUser()
+{
+    MsTicks = 0;
+    for (;;) {
+        if (PrintScreenPressed != 0 || KeyAvailable()) return;
+        const uint16_t now = MsTicks;
+        if (now > WaitMs) return;
+        Idle(WaitMs + 1u - now);
+    }
+}
+
+}  // namespace
+
+void RunIntro()
+{
+    IntroSavedBigPixels = BigPixels;
+    BigPixels = 0;
+    FramesLeft = IntroFrames;
+    DrawPage = 0;
+    CameraDistance = IntroDistance;
+
+    SetDacEntry(TextEntry, 0, 0, 0);
+    for (const IntroLine& line : IntroLines) DrawText(line.x, line.y, TextColour, 0, line.text);
+    TextToCloud(CurrentCloud, IntroScanLeft, IntroScanTop, IntroScanWidth, IntroScanHeight);
+    FillRect(IntroScanLeft, IntroScanTop, IntroScanWidth, IntroScanHeight, 0x00, 0);
+
+    // All the text's points lie in one depth class: on a VGA base colour 18 gives colour 15.
+    const auto distance = static_cast<uint16_t>(CameraDistance + 140);
+    PlotCloud(320, 175, CurrentCloud, distance, 18);
+    FadePaletteEntry(TextEntry, 5, 63, 0);
+
+    WaitForUser();
+    if (KeyAvailable()) ReadKeyChar();  // the key only cuts the intro short
+
+    // Down to grey 40, the level of colour 12, into which the cloud is then re-plotted.
+    FadePaletteEntry(TextEntry, 0, 24, 1);
+    PlotCloud(320, 175, CurrentCloud, distance, 15);
+    SetDacEntry(TextEntry, 63, 63, 63);
+
+    DrawPage = 1;
+    BigPixels = IntroSavedBigPixels;
+}

@@ -2,6 +2,12 @@
 // forms out of.
 #pragma once
 
-// Replaces CurrentCloud by the text's cloud and sets FramesLeft, CameraDistance and
-// DrawPage for the show's first morph.
+// On page 0, invisibly (colour 15 held black): draws the intro's lines, turns the lit
+// pixels of the scan rectangle into CurrentCloud (at most its capacity, count included),
+// erases the rectangle and plots the cloud with single pixels whatever BigPixels says.
+// Fades colour 15 in (stopping at a key or PrintScreen), waits up to five seconds (a key
+// ends the wait and is taken; PrintScreen ends it and stays set for the show), fades it
+// to grey 40 and re-plots the cloud in colour 12 on a VGA, whose grey is that level; then
+// colour 15 is white again. Leaves FramesLeft 80, CameraDistance 21 and DrawPage 1 for
+// the show's first morph.
 void RunIntro();

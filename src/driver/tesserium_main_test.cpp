@@ -22,6 +22,7 @@ public:
         dir_.Write("tesserium.lib", library_test::LibraryImage({{"Cube", library_test::Points(50, 1)},
                                                                 {"Ring", library_test::Points(60, 2)},
                                                                 {"Star", library_test::Points(70, 3)}}));
+        dir_.Write("tesserium.ini", "[SETUP]\r\nIntroMessage=OFF\r\n");  // the show at once, no intro
         config.retraceAlways = true;
         pc_ = std::make_unique<library_test::LibraryMachine>(dir_ / "tesserium", config);
     }
