@@ -1,7 +1,6 @@
 // The show as a user meets it: start-up pause, the zoom, the key and mouse exits and
 // reproducible frames, each a run of the real binary on the headless host.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,34 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/recorded_picture.h"
 #include "e2e/run_program.h"
 
 namespace {
 
-// The colour numbers of a recorded 640x350 palette PNG (empty when it cannot be read).
-std::vector<uint8_t> ReadPixels(const std::string& path)
-{
-    std::vector<uint8_t> pixels;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return pixels;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        const png_uint_32 width = png_get_image_width(png, info);
-        const png_uint_32 height = png_get_image_height(png, info);
-        pixels.resize(static_cast<size_t>(width) * height);
-        std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
-        png_read_image(png, rows.data());
-    } else {
-        pixels.clear();
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return pixels;
-}
+// The colour numbers of a recorded picture (empty when it cannot be read).
+std::vector<uint8_t> ReadPixels(const std::string& path) { return ReadPicture(path).pixels; }
 
 // How far the lit pixels of a frame reach from the projection centre (320, 175).
 int Reach(const std::vector<uint8_t>& pixels)
