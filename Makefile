@@ -1,17 +1,28 @@
 # Tesserium: `make run` builds and runs the show; `make test` builds and runs every test,
 # then the same tests again in a second build under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Both install missing Debian packages when run as root.
+# UndefinedBehaviorSanitizer, then the browser test of the web build. `make web` builds
+# the page into build-web/web, `make serve-web` serves it on 127.0.0.1. All of them
+# install missing Debian packages when run as root.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 CMAKE_ARGS ?=
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8080
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-                   libpng-dev clang-14 libclang-rt-14-dev
+                   libpng-dev clang-14 libclang-rt-14-dev \
+                   libsdl2-dev xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra
 
-.PHONY: all run test build build-sanitize deps bench clean
+# The web build: Debian's emscripten (its emcc finds its node modules in /usr/share/nodejs)
+# and, for its test, Chromium with playwright-core from npm.
+WEB_DEBIAN_PACKAGES := emscripten binaryen chromium
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
+WEB_TOOLS := tests/web/node_modules/.package-lock.json
+
+.PHONY: all run test build build-sanitize deps bench install clean web web-deps serve-web test-web
 
 all: build
 
@@ -20,6 +31,22 @@ deps:
 	for p in $(DEBIAN_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing || exit 1; \
+	  else \
+	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+web-deps:
+	@missing=""; \
+	for p in $(WEB_DEBIAN_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing npm"; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
@@ -41,13 +68,35 @@ build-sanitize: deps
 run: build
 	cd $(BUILD)/bin && ./tesserium $(RUN_ARGS)
 
-test: build build-sanitize
+# The page comes with the native build's default library (in tesserium.data).
+web: build web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSERIUM_WEB_LIBRARY=$(abspath $(BUILD))/bin/tesserium.lib
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	node src/host/web/serve.js $(WEB_BUILD)/web $(WEB_PORT)
+
+$(WEB_TOOLS): tests/web/package.json tests/web/package-lock.json | web-deps
+	cd tests/web && npm ci --no-audit --no-fund
+
+test-web: web $(WEB_TOOLS)
+	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
+
+test: build build-sanitize web $(WEB_TOOLS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
+# The program (its library appended), the library tool, their man pages and the desktop
+# entry, under PREFIX (DESTDIR is honoured).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)

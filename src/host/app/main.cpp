@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "driver/tesserium_main.h"
 #include "host/app/host_options.h"
+#include "host/desktop/desktop_host.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "host/headless/png_recorder.h"
@@ -34,6 +36,29 @@ std::string ProgramPath(const char* argv0)
     return ec ? std::string(argv0) : fallback.string();
 }
 
+// The desktop: full screen or a window, with keyboard, mouse and sound, on the real clock.
+int RunDesktop(const app::HostOptions& options, const char* argv0)
+{
+    if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
+    if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
+    host::DesktopConfig config;
+    config.fullScreen = !options.window;
+    config.windowWidth = options.windowWidth;
+    config.windowHeight = options.windowHeight;
+    config.startCentis = options.startCentis;
+    config.keyAfterFrames = options.frames;
+    std::string error;
+    const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error);
+    if (!desktop) {
+        std::fprintf(stderr, "tesserium: %s\n", error.c_str());
+        return app::UsageExit;
+    }
+    pc::Machine machine(*desktop, app::MachineConfigFor(options, ProgramPath(argv0)));
+    pc::Bind(&machine);
+    pc::GuardProcess(machine);
+    machine.Terminate(TesseriumMain());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -50,10 +75,7 @@ int main(int argc, char** argv)
         std::puts(app::VersionText);
         return 0;
     }
-    if (!options.headless) {
-        std::fputs("tesserium: this build has no desktop host; run it with --headless\n", stderr);
-        return app::UsageExit;
-    }
+    if (!options.headless) return RunDesktop(options, argv[0]);
 
     // Everything the run needs is checked before the machine starts.
     host::HeadlessConfig headless;

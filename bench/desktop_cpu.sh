@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# CPU of the desktop host against a floor and two classic X screen savers, side by side in
+# one virtual X server (Xvfb, no GPU, no window manager). Each program runs alone for
+# SECONDS (default 20) after a warm-up of 3 s; the CPU time of the process and of the X
+# server over that time is reported as a percentage of one core, at 30 frames a second:
+#
+#   tesserium       the show, with a library of 10,922-point objects, in a window
+#                   of 640x480 and of 1280x960 (the default way of drawing: the window
+#                   surface here, since there is no hardware renderer)
+#   tesserium-gl    the same at 640x480 through SDL's OpenGL renderer, which is a software
+#                   rasteriser here (for comparison; the host does not choose it)
+#   floor           bench/desktop_floor.c: only uploads and presents a 640x350 frame 30
+#                   times a second at the same window size
+#   strange, galaxy XScreenSaver's hacks at -delay 32000 in a 640x480 window
+#
+# Targets (the total of process and X server): at 640x480 at most 0.75 times the cheaper
+# hack and at most 1.25 times the floor; at 1280x960 at most 1.25 times the floor.
+#
+# usage: bench/desktop_cpu.sh [BUILD_DIR]   (default: build; needs bin/tesserium and
+#        bin/tesserium-lib there, Xvfb, a C compiler with SDL2, xscreensaver-data and
+#        xscreensaver-data-extra). Exits 1 when a run fails, 2 when a target is missed.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+seconds=${SECONDS_PER_RUN:-20}
+hacks=/usr/libexec/xscreensaver
+for need in "$build/bin/tesserium" "$build/bin/tesserium-lib" "$hacks/strange" "$hacks/galaxy"; do
+    [[ -x "$need" ]] || { echo "desktop_cpu: missing $need" >&2; exit 1; }
+done
+command -v Xvfb > /dev/null || { echo "desktop_cpu: Xvfb is not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The floor program and the show's directory: its library of 10,922-point objects.
+cc -O2 "$root/bench/desktop_floor.c" $(sdl2-config --cflags --libs) -o "$work/desktop_floor"
+mkdir "$work/show"
+cp "$build/bin/tesserium" "$work/show/"
+"$build/bin/tesserium-lib" build "$work/show/tesserium.lib" \
+    shape:sunflower \
+    shape:sphere --name "" --points 10922 shape:torus --name "" --points 10922 \
+    shape:klein-bottle --name "" --points 10922 shape:seashell --name "" --points 10922 \
+    shape:globe --name "" --points 10922 > /dev/null 2>&1
+printf '[SETUP]\r\nWaitAtStartup=0\r\nIntroMessage=OFF\r\n' > "$work/show/tesserium.ini"
+
+# The X server, on a display number of its own choosing.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1920x1080x24 > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+exec 3>&-
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "desktop_cpu: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+ticks_per_second=$(getconf CLK_TCK)
+# CPU ticks (user + system, all threads) of a process so far.
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
+declare -A total
+results=()
+# measure NAME SIZE ENV... -- COMMAND...: runs COMMAND alone, prints and records its CPU.
+measure() {
+    local name=$1 size=$2
+    shift 2
+    local env=()
+    while [[ $1 != -- ]]; do env+=("$1"); shift; done
+    shift
+    (cd "$work/show" && exec env "${env[@]}" "$@" > /dev/null 2> "$work/$name-$size.err") &
+    local pid=$!
+    pids+=("$pid")
+    sleep 3
+    if ! kill -0 "$pid" 2> /dev/null; then
+        echo "desktop_cpu: $name at $size ended early: $(cat "$work/$name-$size.err")" >&2
+        exit 1
+    fi
+    local p0 x0 p1 x1
+    p0=$(ticks "$pid"); x0=$(ticks "$xvfb")
+    sleep "$seconds"
+    p1=$(ticks "$pid"); x1=$(ticks "$xvfb")
+    kill "$pid"
+    wait "$pid" 2> /dev/null || true
+    local line
+    line=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks_per_second" -v s="$seconds" \
+        -v name="$name" -v size="$size" 'BEGIN {
+            pp = 100 * p / t / s; xp = 100 * x / t / s
+            printf "%-14s %-9s %8.1f %8.1f %8.1f\n", name, size, pp, xp, pp + xp
+        }')
+    echo "$line"
+    results+=("$line")
+    total["$name-$size"]=$(awk '{ print $5 }' <<< "$line")
+}
+
+printf '%-14s %-9s %8s %8s %8s   (%% of one core, %s s each)\n' program window process X total "$seconds"
+measure tesserium 640x480 -- ./tesserium --window --geometry 640x480
+measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960
+measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480
+measure floor 640x480 -- "$work/desktop_floor" 640 480
+measure floor 1280x960 -- "$work/desktop_floor" 1280 960
+measure strange 640x480 -- "$hacks/strange" -delay 32000 -geometry 640x480
+measure galaxy 640x480 -- "$hacks/galaxy" -delay 32000 -geometry 640x480
+
+missed=0
+check() {  # check LABEL VALUE LIMIT
+    if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v <= l) }'; then
+        printf 'ok      %s: %.1f <= %.1f\n' "$1" "$2" "$3"
+    else
+        printf 'MISSED  %s: %.1f > %.1f\n' "$1" "$2" "$3"
+        missed=1
+    fi
+}
+cheaper_hack=$(awk -v a="${total[strange-640x480]}" -v b="${total[galaxy-640x480]}" 'BEGIN { print (a < b ? a : b) }')
+check "640x480 against 0.75 x the cheaper hack" "${total[tesserium-640x480]}" \
+    "$(awk -v h="$cheaper_hack" 'BEGIN { print 0.75 * h }')"
+check "640x480 against 1.25 x the floor" "${total[tesserium-640x480]}" \
+    "$(awk -v f="${total[floor-640x480]}" 'BEGIN { print 1.25 * f }')"
+check "1280x960 against 1.25 x the floor" "${total[tesserium-1280x960]}" \
+    "$(awk -v f="${total[floor-1280x960]}" 'BEGIN { print 1.25 * f }')"
+exit $((missed * 2))

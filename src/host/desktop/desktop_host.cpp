@@ -1,0 +1,489 @@
+#include "host/desktop/desktop_host.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
+constexpr uint64_t LongestWaitMicros = 100'000;     // a signal's stop request waits no longer
+constexpr uint64_t ToneWaitMicros = 10'000;         // while a tone sounds, samples follow this often
+constexpr uint64_t AudioLeadMicros = 30'000;        // silence queued ahead of a tone
+constexpr uint64_t QuitKeyMicros = 50'000;          // after a quit request, an Esc this often
+constexpr int AudioRate = 48'000;
+constexpr int16_t ToneAmplitude = 6'000;
+constexpr const char* Title = "Tesserium";
+
+InputEvent Keystroke(uint8_t ascii, uint8_t scan)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::Key;
+    event.ascii = ascii;
+    event.scan = scan;
+    return event;
+}
+
+InputEvent Button(InputEvent::Kind kind, uint8_t button)
+{
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    return event;
+}
+
+// The mouse driver's button number (1 left, 2 right, 3 middle) of an SDL button, or 0.
+uint8_t DriverButton(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
+// The display that holds the pointer; the first one when that cannot be told.
+int DisplayWithPointer()
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_Point pointer{x, y};
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return i;
+    }
+    return 0;
+}
+
+// Whether a renderer draws in hardware here. Asked in a child process of its own, before
+// this one opens the display: trying it loads the OpenGL driver, a software rasteriser
+// where there is no GPU, which this process would otherwise carry to its end.
+bool HardwareRendererAvailable()
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(2);
+        SDL_Window* probe = SDL_CreateWindow(Title, 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        std::string ignored;
+        _exit(probe && MakeRendererPresenter(probe, true, ignored) ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports a machine without a sound card on standard error, from inside the library,
+// when SDL tries it; here that is no error (the show runs silently), so its reports are
+// turned off before SDL loads the same library. The library stays loaded: SDL uses it.
+void SilenceAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&IgnoreAlsaError);
+    }
+}
+
+}  // namespace
+
+// For builds with LeakSanitizer: the D-Bus library, which SDL uses to reach the desktop's
+// services, keeps one allocation of its own to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std::string& error, HostFiles& files)
+{
+    std::unique_ptr<DesktopHost> desktop(new DesktopHost(config, files));
+    if (!desktop->OpenWindow(error)) return nullptr;
+    desktop->OpenAudio();
+    // The clock starts when the show can: window and audio are ready.
+    desktop->epoch_ = std::chrono::steady_clock::now();
+    desktop->pointer_.Restart(0);
+    return desktop;
+}
+
+DesktopHost::DesktopHost(const DesktopConfig& config, HostFiles& files)
+    : config_(config), files_(&files), epoch_(std::chrono::steady_clock::now()),
+      colours_(FramePixels, 0), incoming_(FramePixels, 0)
+{
+    palette_.fill(0xFF000000u);
+}
+
+DesktopHost::~DesktopHost() { Shutdown(0); }
+
+bool DesktopHost::OpenWindow(std::string& error)
+{
+    // The PC's own handlers take SIGINT and SIGTERM; SDL must not turn them into quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface stays a plain framebuffer, without a renderer behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A screen saver does not keep the desktop from blanking or locking the screen.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, Title);
+
+    // Only the window systems that the environment names are tried (and the console's
+    // KMS/DRM), so that a missing one says nothing on standard error and SDL never falls
+    // back to a driver that shows nothing. An SDL_VIDEODRIVER of the user's own wins.
+    const bool x11 = SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY");
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") && *SDL_getenv("WAYLAND_DISPLAY");
+    const std::string drivers = std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "kmsdrm";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    const char* forced = SDL_getenv("TESSERIUM_RENDER");
+    const std::string render = forced ? forced : "";
+    const bool tryRenderer = render.empty() && (x11 || wayland) && HardwareRendererAvailable();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const bool named = x11 || wayland || SDL_getenv("SDL_VIDEODRIVER");
+        const std::string why = named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        error = "no display to show on (" + why + "); use --headless to run without one";
+        return false;
+    }
+    sdlStarted_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (driverName == "offscreen" || driverName == "dummy") {
+        error = "no display to show on (SDL's " + driverName + " video driver shows nothing); use --headless "
+                "to run without one";
+        return false;
+    }
+
+    const int display = DisplayWithPointer();
+    SDL_Rect bounds{0, 0, config_.windowWidth, config_.windowHeight};
+    uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config_.fullScreen) {
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+            error = std::string("cannot read the display's size: ") + SDL_GetError();
+            return false;
+        }
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                               bounds.w, bounds.h, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
+        return false;
+    }
+
+    std::string why;
+    if (render == "renderer") {
+        presenter_ = MakeRendererPresenter(window_, false, why);
+    } else if (render == "surface") {
+        presenter_ = MakeSurfacePresenter(window_, why);
+    } else if (render.empty()) {
+        if (tryRenderer) presenter_ = MakeRendererPresenter(window_, true, why);
+        if (!presenter_) presenter_ = MakeSurfacePresenter(window_, why);
+    } else {
+        why = "TESSERIUM_RENDER must be surface or renderer, not '" + render + "'";
+    }
+    if (!presenter_) {
+        error = "cannot draw into the window: " + why;
+        return false;
+    }
+
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    if (SDL_ShowCursor(SDL_DISABLE) < 0) {
+        ReportOnce(presentReported_, std::string("cannot hide the pointer: ") + SDL_GetError());
+    }
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    SDL_StartTextInput();
+    ShowFrame(true);  // black until the first frame
+    return true;
+}
+
+void DesktopHost::OpenAudio()
+{
+    // No audio device is no error: the show runs silently and says nothing.
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = AudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audioDevice_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    synth_.emplace(have.freq, ToneAmplitude);
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+uint64_t DesktopHost::NowMicros()
+{
+    const auto elapsed = std::chrono::steady_clock::now() - epoch_;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+uint32_t DesktopHost::TimeOfDayCentis()
+{
+    if (config_.startCentis) return static_cast<uint32_t>((*config_.startCentis + NowMicros() / 10'000) % CentisPerDay);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    const time_t seconds = now.tv_sec;
+    if (!localtime_r(&seconds, &local)) return 0;
+    const auto centis = static_cast<uint32_t>(local.tm_hour * 360000 + local.tm_min * 6000 + local.tm_sec * 100 +
+                                              now.tv_nsec / 10'000'000);
+    return centis % CentisPerDay;
+}
+
+void DesktopHost::Present(const Frame& shown, PresentReason reason)
+{
+    if (reason == PresentReason::Snapshot) return;  // only a recording host writes snapshots
+    FeedAudio();
+    if (reason == PresentReason::PageSelect) {
+        ++pageSelects_;
+        if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
+            pending_.push_back(Keystroke(0x20, 0x39));
+        }
+    }
+    // The pixels that changed, in colour number or in the colour their number shows.
+    shown.ColourNumbers(std::span<uint8_t, FramePixels>(incoming_.data(), FramePixels));
+    std::array<uint32_t, 16> palette{};
+    std::array<bool, 16> recoloured{};
+    for (size_t c = 0; c < palette.size(); ++c) {
+        const Rgb6& rgb = shown.Palette()[c];
+        palette[c] = shown.Graphics() ? 0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 |
+                                            uint32_t{Expand6(rgb.green)} << 8 | Expand6(rgb.blue)
+                                      : 0xFF000000u;
+        recoloured[c] = !hasPicture_ || palette[c] != palette_[c];
+    }
+    FindChanges(incoming_.data(), colours_.data(), recoloured, changes_);
+    hasPicture_ = true;
+    palette_ = palette;
+    std::swap(colours_, incoming_);
+    if (changes_.Empty()) return;  // nothing visible changed
+    std::string error;
+    if (!presenter_->Present(IndexedFrame{colours_.data(), palette_}, changes_, error)) {
+        ReportOnce(presentReported_, error);
+        windowChanged_ = true;  // the next pump draws everything again
+    }
+}
+
+void DesktopHost::ShowFrame(bool all)
+{
+    if (!presenter_) return;
+    if (all) presenter_->WindowChanged();
+    changes_.AddAll();
+    std::string error;
+    if (!presenter_->Present(IndexedFrame{colours_.data(), palette_}, changes_, error)) {
+        ReportOnce(presentReported_, error);
+    }
+}
+
+void DesktopHost::Tone(uint32_t hz)
+{
+    if (!synth_) return;
+    const uint64_t now = NowMicros();
+    FeedAudio();
+    const bool wasBusy = synth_->Busy();
+    synth_->Change(now, hz);
+    if (wasBusy || !synth_->Busy()) return;
+    // A tone starts: keep some silence queued ahead of it, so that the samples rendered at
+    // each later call arrive before the device runs dry.
+    const uint32_t queuedSamples = SDL_GetQueuedAudioSize(audioDevice_) / sizeof(int16_t);
+    const auto leadSamples = static_cast<uint32_t>(static_cast<uint64_t>(synth_->SampleRate()) * AudioLeadMicros / 1'000'000);
+    if (queuedSamples >= leadSamples) return;
+    samples_.assign(leadSamples - queuedSamples, int16_t{0});
+    if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
+        ReportOnce(audioReported_, std::string("cannot queue sound: ") + SDL_GetError());
+    }
+}
+
+void DesktopHost::FeedAudio()
+{
+    if (!synth_ || !synth_->Busy()) return;
+    samples_.clear();
+    synth_->Render(NowMicros(), samples_);
+    if (samples_.empty()) return;
+    if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
+        ReportOnce(audioReported_, std::string("cannot queue sound: ") + SDL_GetError());
+    }
+}
+
+void DesktopHost::HandleWindowEvent(uint8_t event)
+{
+    switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        pointer_.Restart(NowMicros());
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        pointer_.Restart(NowMicros());
+        windowChanged_ = true;
+        break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        windowChanged_ = true;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quitRequested_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopHost::Pump()
+{
+    if (!window_) return;
+    const uint64_t now = NowMicros();
+    // Positions come from the window system's pointer on the whole screen: a window's own
+    // coordinates shift without any event when the window moves or goes full screen.
+    int x = 0;
+    int y = 0;
+    if (const std::optional<uint64_t> due = pointer_.BaselineDueMicros(); due && now >= *due) {
+        SDL_GetGlobalMouseState(&x, &y);
+        pointer_.TakeBaselineIfDue(now, x, y);
+    }
+    bool moved = false;
+    const uint32_t windowId = SDL_GetWindowID(window_);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == windowId) HandleWindowEvent(event.window.event);
+            break;
+        case SDL_KEYDOWN:
+            keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, pending_);
+            break;
+        case SDL_TEXTINPUT:
+            keys_.Text(event.text.text, pending_);
+            break;
+        case SDL_MOUSEMOTION:
+            moved = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Press(button, now)) {
+                pending_.push_back(Button(InputEvent::Kind::MouseDown, button));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Release(button, now)) {
+                pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            windowChanged_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+    keys_.Flush(pending_);
+    for (const uint8_t button : buttons_.Due(now)) pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
+    int dx = 0;
+    int dy = 0;
+    if (moved) SDL_GetGlobalMouseState(&x, &y);
+    if (moved && pointer_.Moved(now, x, y, dx, dy)) {
+        InputEvent motion;
+        motion.kind = InputEvent::Kind::MouseMove;
+        motion.dx = dx;
+        motion.dy = dy;
+        pending_.push_back(motion);
+    }
+    if (quitRequested_ && now >= nextQuitKeyMicros_) {
+        pending_.push_back(Keystroke(0x1B, 0x01));
+        nextQuitKeyMicros_ = now + QuitKeyMicros;
+    }
+    if (windowChanged_) {
+        windowChanged_ = false;
+        ShowFrame(true);
+    }
+    FeedAudio();
+}
+
+bool DesktopHost::PollEvent(InputEvent& event)
+{
+    if (pending_.empty()) Pump();
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+void DesktopHost::Sleep(uint64_t untilMicros, bool /*awaitingKey*/)
+{
+    if (!window_ || !pending_.empty()) return;
+    const uint64_t now = NowMicros();
+    uint64_t wake = untilMicros;
+    if (quitRequested_) wake = std::min(wake, nextQuitKeyMicros_);
+    if (const std::optional<uint64_t> baseline = pointer_.BaselineDueMicros()) wake = std::min(wake, *baseline);
+    if (const std::optional<uint64_t> release = buttons_.NextDueMicros()) wake = std::min(wake, *release);
+    if (synth_ && synth_->Busy()) wake = std::min(wake, now + ToneWaitMicros);
+    wake = std::min(wake, now + LongestWaitMicros);
+    if (wake <= now) return;
+    // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
+    const auto waitMs = static_cast<int>((wake - now) / 1000);
+    if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, waitMs) == 1) return;
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    const uint64_t later = NowMicros();
+    if (later < wake) std::this_thread::sleep_for(std::chrono::microseconds(wake - later));
+}
+
+void DesktopHost::Shutdown(int /*exitCode*/)
+{
+    if (audioDevice_ != 0) {
+        SDL_CloseAudioDevice(audioDevice_);
+        audioDevice_ = 0;
+    }
+    synth_.reset();
+    presenter_.reset();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdlStarted_) {
+        SDL_Quit();
+        sdlStarted_ = false;
+    }
+}
+
+void DesktopHost::ReportOnce(bool& reported, const std::string& message)
+{
+    if (reported) return;
+    reported = true;
+    const std::string line = "tesserium: " + message + "\n";
+    files_->WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
+}
+
+}  // namespace host

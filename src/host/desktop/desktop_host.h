@@ -1,0 +1,114 @@
+// The desktop host: the show full screen on the display that holds the pointer, or in a
+// resizable window, with keyboard, mouse and sound, on the real clock. It is the only
+// part of the system that uses SDL.
+//
+// - Picture: the displayed page at 4:3, centred, presented only when the PC hands a frame
+//   over and something in it changed; the pointer is hidden.
+// - Keyboard: BIOS keystrokes (key_translator.h); PrintScreen raises interrupt 05h. The
+//   window grabs the keyboard while it has focus, so that a desktop's own binding of
+//   PrintScreen does not take the key.
+// - Mouse: presses at once, releases after a shortest hold (button_hold.h); motion
+//   filtered (pointer_filter.h).
+// - Closing the window or a quit request from the desktop: the host types Esc every 50 ms
+//   until the program ends, so that it ends as a key ends it, through its normal shutdown.
+// - Sound: the speaker's square wave, queued from the main thread; silent where no audio
+//   device opens.
+//
+// Environment: TESSERIUM_RENDER=surface or renderer forces the way the picture is drawn
+// (by default a hardware-accelerated renderer where there is one, else the window surface).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/desktop/button_hold.h"
+#include "host/desktop/key_translator.h"
+#include "host/desktop/pointer_filter.h"
+#include "host/desktop/tone_synth.h"
+#include "host/desktop/window_presenter.h"
+#include "host/host.h"
+
+struct SDL_Window;
+
+namespace host {
+
+struct DesktopConfig {
+    bool fullScreen = true;
+    int windowWidth = 1280;  // with fullScreen false
+    int windowHeight = 960;
+    std::optional<uint32_t> startCentis;     // the time of day at start; none: the local time
+    std::optional<uint32_t> keyAfterFrames;  // a space key once this many frames were shown
+};
+
+class DesktopHost : public Host {
+public:
+    // Opens the window and, where one opens, the audio device. Returns nullptr with a
+    // one-line error when there is no display or no window can be made.
+    static std::unique_ptr<DesktopHost> Open(const DesktopConfig& config, std::string& error,
+                                             HostFiles& files = PosixFiles());
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    uint64_t NowMicros() override;
+    uint32_t TimeOfDayCentis() override;
+    void Present(const Frame& shown, PresentReason reason) override;
+    void Tone(uint32_t hz) override;
+    bool PollEvent(InputEvent& event) override;
+    // Waits with SDL_WaitEventTimeout until untilMicros or the next event, at most 100 ms
+    // at a time, so that a stop requested by a signal is taken promptly.
+    void Sleep(uint64_t untilMicros, bool awaitingKey) override;
+    HostFiles& Files() override { return *files_; }
+    // Closes the audio device and the window, and shuts SDL down. Safe to call twice.
+    void Shutdown(int exitCode) override;
+
+    // How the picture is drawn: "surface" or the renderer's name.
+    std::string PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
+
+private:
+    DesktopHost(const DesktopConfig& config, HostFiles& files);
+    bool OpenWindow(std::string& error);
+    void OpenAudio();
+    void Pump();
+    void HandleWindowEvent(uint8_t event);
+    void ShowFrame(bool all);
+    void FeedAudio();
+    void ReportOnce(bool& reported, const std::string& message);
+
+    DesktopConfig config_;
+    HostFiles* files_;
+    std::chrono::steady_clock::time_point epoch_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
+
+    std::vector<uint8_t> colours_;   // the colour numbers of the picture on display
+    std::vector<uint8_t> incoming_;  // those of the frame being handed over
+    std::array<uint32_t, 16> palette_{};  // the colour that each number shows
+    FrameChanges changes_;
+    bool hasPicture_ = false;
+    bool windowChanged_ = false;
+    int pageSelects_ = 0;
+
+    std::deque<InputEvent> pending_;
+    KeyTranslator keys_;
+    PointerFilter pointer_;
+    ButtonHold buttons_;
+    bool quitRequested_ = false;
+    uint64_t nextQuitKeyMicros_ = 0;
+
+    uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: silent
+    std::optional<ToneSynth> synth_;
+    std::vector<int16_t> samples_;
+
+    bool presentReported_ = false;
+    bool audioReported_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,289 @@
+// The desktop host on a virtual X server with a window manager: the picture, keys,
+// PrintScreen past the window manager's binding, the mouse, signals and closing the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "e2e/desktop_session.h"
+#include "e2e/run_program.h"
+
+namespace {
+
+using desktop::Child;
+using desktop::Picture;
+using desktop::Session;
+using desktop::SleepMs;
+using desktop::Needs;
+using desktop::BuildHas;
+using desktop::QuickIni;
+using desktop::DesktopRun;
+
+TEST_F(DesktopRun, AKeyEndsTheShowWithExitZeroInAWindowAndFullScreen)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string geometry;  // of the window's inside, as xdotool reports it
+    };
+    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"}, Case{{}, "1280x1024"}}) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Child program;
+        const unsigned long window = Launch(program, c.args);
+        const ProgramRun geometry = session_.Tool("xdotool", {"getwindowgeometry", std::to_string(window)});
+        EXPECT_NE(geometry.out.find("Geometry: " + c.geometry), std::string::npos) << geometry.out;
+        EXPECT_TRUE(program.Running());
+        Key({"space"});
+        EXPECT_EQ(program.Wait(5'000), 0);
+        EXPECT_EQ(session_.Err(), "");  // no audio device here: silent, and nothing said
+    }
+}
+
+TEST_F(DesktopRun, SigtermEndsTheProcessWithinASecondThroughTheExitChain)
+{
+    Child program;
+    Launch(program, {"--window"});
+    ASSERT_TRUE(program.Running());
+    const auto sent = desktop::Clock::now();
+    program.Signal(SIGTERM);
+    const std::optional<int> code = program.Wait(1'000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(desktop::Clock::now() - sent).count();
+    ASSERT_TRUE(code.has_value()) << "still running a second after SIGTERM";
+    EXPECT_EQ(*code, 128 + SIGTERM);  // the code of the exit chain's signal path
+    EXPECT_LT(ms, 1'000);
+}
+
+TEST_F(DesktopRun, ClosingTheWindowEndsTheShowNormally)
+{
+    Child program;
+    const unsigned long window = Launch(program, {"--window"});
+    const ProgramRun close = session_.Tool("wmctrl", {"-i", "-c", std::to_string(window)});
+    EXPECT_EQ(close.exitCode, 0) << close.err;
+    EXPECT_EQ(program.Wait(5'000), 0);
+    EXPECT_EQ(session_.Err(), "");
+}
+
+// The window manager binds PrintScreen; with the keyboard grabbed the key still reaches
+// the program, and the setup dialog takes answers typed on the desktop.
+TEST_F(DesktopRun, PrintScreenOpensTheSetupDialogPastTheWindowManager)
+{
+    const std::string marker = session_.Dir() / "openbox-took-print";
+    for (int attempt = 0; attempt < 10 && !std::filesystem::exists(marker); ++attempt) {
+        Key({"Print"});  // openbox reads its key bindings a little after it is up
+        for (int i = 0; i < 25 && !std::filesystem::exists(marker); ++i) SleepMs(20);
+    }
+    ASSERT_TRUE(std::filesystem::exists(marker)) << "the window manager does not bind PrintScreen";
+    const bool dialog = BuildHas(session_, Needs::Dialog);
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--window"}, {}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        session_.Install(QuickIni);
+        Child program;
+        Launch(program, args);
+        std::filesystem::remove(marker);
+        Key({"Print"});
+        SleepMs(600);
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "the window manager took PrintScreen";
+        if (!dialog) {
+            std::cout << "[  SKIPPED ] the answers: this build has no setup dialog yet\n";
+            Key({"space"});
+            EXPECT_EQ(program.Wait(5'000), 0);
+            continue;
+        }
+        ASSERT_TRUE(program.Running());
+        // Intro no, info yes, big pixels yes, colours no, chaotic yes, explosions no; an
+        // object duration of 999 is refused, then 400; random duration no; morphing 12.
+        Key({"n", "y", "y", "n", "y", "n", "9", "9", "9", "Return", "BackSpace", "BackSpace", "BackSpace", "4",
+             "0", "0", "Return", "n", "1", "2", "Return"});
+        SleepMs(500);
+        ASSERT_TRUE(program.Running()) << "the answers ended the show";
+        Key({"space"});
+        EXPECT_EQ(program.Wait(5'000), 0);
+        EXPECT_EQ(session_.Dir().Read("tesserium.ini"),
+                  "[SETUP]\r\nWaitAtStartup=0\r\nIntroMessage=OFF\r\nDisplayInfo=ON\r\nBigPixels=ON\r\n"
+                  "ChangePalette=OFF\r\nChaoticMorph=ON\r\nExplosions=OFF\r\nNameNoise=OFF\r\n"
+                  "ObjectDuration=400\r\nRandomMorphDuration=OFF\r\nMorphDuration=12\r\n");
+    }
+}
+
+TEST_F(DesktopRun, ANudgeKeepsTheShowAMoveOrAButtonEndsIt)
+{
+    if (Lacks(Needs::Show)) return;
+    {
+        Child program;
+        Launch(program, {});
+        for (const auto& [dx, dy] : {std::pair{"2", "3"}, {"-3", "-2"}, {"3", "0"}}) {
+            session_.Tool("xdotool", {"mousemove_relative", "--", dx, dy});
+            SleepMs(300);
+        }
+        EXPECT_TRUE(program.Running()) << "a nudge of 2-3 pixels ended the show";
+        session_.Tool("xdotool", {"mousemove_relative", "--", "30", "0"});
+        EXPECT_EQ(program.Wait(3'000), 0) << "a 30-pixel move did not end the show";
+    }
+    {
+        Child program;
+        Launch(program, {"--window"});
+        EXPECT_TRUE(program.Running());
+        session_.Tool("xdotool", {"click", "1"});
+        EXPECT_EQ(program.Wait(3'000), 0) << "a button did not end the show";
+    }
+}
+
+// Where the 4:3 picture lies on the screen.
+struct Rect {
+    int x, y, width, height;
+};
+
+// The picture a correct host shows of frame: each pixel scaled by nearest neighbour to an
+// integer multiple of the frame, then sampled linearly at the screen pixel's centre.
+class Expected {
+public:
+    Expected(const Rect& rect) : rect_(rect)
+    {
+        columns_ = Axis(640, rect.width);
+        rows_ = Axis(350, rect.height);
+    }
+
+    // The largest difference of any channel at screen pixel (x, y) of the picture.
+    int Difference(const Picture& frame, const Picture& screen, int x, int y) const
+    {
+        const Tap& c = columns_[static_cast<size_t>(x)];
+        const Tap& r = rows_[static_cast<size_t>(y)];
+        const uint8_t* shown = screen.At(rect_.x + x, rect_.y + y);
+        int worst = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const auto at = [&](int sx, int sy) { return frame.At(sx, sy)[channel]; };
+            const double top = at(c.first, r.first) * (1 - c.weight) + at(c.second, r.first) * c.weight;
+            const double bottom = at(c.first, r.second) * (1 - c.weight) + at(c.second, r.second) * c.weight;
+            const double value = top * (1 - r.weight) + bottom * r.weight;
+            worst = std::max(worst, static_cast<int>(std::abs(value - shown[channel])));
+        }
+        return worst;
+    }
+
+private:
+    struct Tap {
+        int first, second;
+        double weight;
+    };
+    static std::vector<Tap> Axis(int source, int size)
+    {
+        const int factor = std::max(1, (size + source - 1) / source);
+        const double scaled = source * factor;
+        std::vector<Tap> taps;
+        for (int o = 0; o < size; ++o) {
+            const double u = std::clamp((o + 0.5) * scaled / size - 0.5, 0.0, scaled - 1);
+            const int i0 = static_cast<int>(std::floor(u));
+            const int i1 = std::min(i0 + 1, static_cast<int>(scaled) - 1);
+            taps.push_back(Tap{i0 / factor, i1 / factor, u - i0});
+        }
+        return taps;
+    }
+
+    Rect rect_;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+};
+
+// The share of the picture's pixels that differ from frame by more than the tolerance.
+double Mismatch(const Picture& frame, const Picture& screen, const Rect& rect, const Expected& expected, int step)
+{
+    int64_t checked = 0;
+    int64_t wrong = 0;
+    for (int y = 0; y < rect.height; y += step) {
+        for (int x = 0; x < rect.width; x += step) {
+            ++checked;
+            if (expected.Difference(frame, screen, x, y) > 24) ++wrong;
+        }
+    }
+    return static_cast<double>(wrong) / static_cast<double>(checked);
+}
+
+TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
+{
+    if (Lacks(Needs::Show)) return;
+    // Headless recordings from the same start time, and from the next hundredths in case
+    // the desktop's start-up took long enough to read a later time when it seeded.
+    std::vector<Picture> frames;
+    constexpr int Recorded = 150;
+    for (const char* time : {"12:00:00.00", "12:00:00.01", "12:00:00.02", "12:00:00.03", "12:00:00.04"}) {
+        const std::string record = session_.Dir() / (std::string("record-") + time);
+        std::filesystem::create_directories(record);
+        ASSERT_TRUE(desktop::HeadlessRun(session_, {"--time", time, "--record", record, "--frames",
+                                                    std::to_string(Recorded)}));
+        for (int i = 1; i <= Recorded; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%06d.png", i);
+            std::optional<Picture> frame = desktop::ReadPng(record + name);
+            ASSERT_TRUE(frame.has_value()) << record << name;
+            frames.push_back(std::move(*frame));
+        }
+    }
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        bool wholeScreen;  // a full-screen shot, or one of the window
+        Rect rect;
+    };
+    // SDL's renderer, forced: here it draws with a software OpenGL, whose driver leaves an
+    // allocation behind when SDL unloads it (not ours to find under LeakSanitizer).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = std::string(asan ? asan : "") + ":detect_leaks=0";
+    for (const Case& c : {
+             Case{{}, {}, true, {0, 32, 1280, 960}},  // black bars above and below
+             Case{{"--window", "--geometry", "800x700"}, {}, false, {0, 50, 800, 600}},
+             Case{{"--window", "--geometry", "1024x768"},
+                  {{"TESSERIUM_RENDER", "renderer"}, {"ASAN_OPTIONS", noLeakCheck}},
+                  false,
+                  {0, 0, 1024, 768}},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.env));
+        Child program;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--time", "12:00:00.00"});
+        const unsigned long window = Launch(program, args, c.env);
+        const std::optional<Picture> screen = session_.Screenshot(c.wholeScreen ? 0 : window);
+        Key({"space"});
+        EXPECT_EQ(program.Wait(5'000), 0);
+        ASSERT_TRUE(screen.has_value());
+        ASSERT_GE(screen->width, c.rect.x + c.rect.width);
+        ASSERT_GE(screen->height, c.rect.y + c.rect.height);
+
+        // Outside the picture everything is black.
+        for (int y = 0; y < screen->height; ++y) {
+            for (int x = 0; x < screen->width; ++x) {
+                const bool inside = x >= c.rect.x && x < c.rect.x + c.rect.width && y >= c.rect.y &&
+                                    y < c.rect.y + c.rect.height;
+                if (inside) continue;
+                const uint8_t* p = screen->At(x, y);
+                ASSERT_EQ(p[0] + p[1] + p[2], 0) << "bar pixel " << x << "," << y;
+            }
+        }
+        int64_t lit = 0;
+        for (size_t i = 0; i < screen->rgb.size(); i += 3) lit += screen->rgb[i] + screen->rgb[i + 1] + screen->rgb[i + 2] > 0;
+        EXPECT_GT(lit, c.rect.width * c.rect.height / 500) << "hardly anything on screen";
+        // The frame on screen is one of the recorded ones: find it on a coarse grid, then
+        // compare it whole.
+        const Expected expected(c.rect);
+        size_t best = 0;
+        double bestCoarse = 2;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const double coarse = Mismatch(frames[i], *screen, c.rect, expected, 7);
+            if (coarse < bestCoarse) {
+                bestCoarse = coarse;
+                best = i;
+            }
+        }
+        EXPECT_LT(Mismatch(frames[best], *screen, c.rect, expected, 1), 0.001)
+            << "best match: recorded frame " << best % Recorded + 1 << " of start " << best / Recorded;
+    }
+}
+
+}  // namespace
