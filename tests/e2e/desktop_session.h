@@ -342,6 +342,15 @@ inline bool BuildHas(Session& session, Needs needs)
     return run.exitCode == 0 && std::filesystem::exists(dir + "/tesserium.ini");
 }
 
+// Whether this build runs under AddressSanitizer: the program is several times slower, so
+// what a test judges by the clock (a screenshot of one frame, a click's length) is judged
+// only in the optimised build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool SanitizerBuild = true;
+#else
+inline constexpr bool SanitizerBuild = false;
+#endif
+
 // A test on its own X server with the program installed beside a quick INI file.
 class DesktopRun : public testing::Test {
 protected:

@@ -55,6 +55,7 @@ std::vector<Burst> Bursts(const std::vector<int16_t>& samples)
 
 TEST_F(DesktopRun, ARejectedNumberIsOneClickOf5MsAt1000Hz)
 {
+    if (desktop::SanitizerBuild) GTEST_SKIP() << "judged by the clock: in the optimised build only";
     if (Lacks(Needs::Dialog)) return;
     const std::string audio = session_.Dir() / "audio.raw";
     Child program;

@@ -207,6 +207,7 @@ double Mismatch(const Picture& frame, const Picture& screen, const Rect& rect, c
 
 TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
 {
+    if (desktop::SanitizerBuild) GTEST_SKIP() << "judged by the clock: in the optimised build only";
     if (Lacks(Needs::Show)) return;
     // Headless recordings from the same start time, and from the next hundredths in case
     // the desktop's start-up took long enough to read a later time when it seeded.
