@@ -8,6 +8,7 @@ namespace {
 
 // With the virtual clock the page yields at least this often, so that it stays alive.
 constexpr uint64_t YieldEveryMicros = 16'000;
+constexpr double EarlyWakeMs = 2.0;
 
 host::InputEvent SpaceKey()
 {
@@ -74,7 +75,11 @@ void WebHost::Sleep(uint64_t untilMicros, bool awaitingKey)
         if (awaitingKey || untilMicros == Never) {
             page::WaitForInput();
         } else {
-            page::Wait(untilMicros > nowMicros_ ? static_cast<double>(untilMicros - nowMicros_) / 1000.0 : 0.0);
+            // Browser timers fire a millisecond or two late: wake a little early and let the
+            // last stretch pass in turns of the message loop, so a 33 ms frame stays 33 ms.
+            const double remainingMs =
+                untilMicros > nowMicros_ ? static_cast<double>(untilMicros - nowMicros_) / 1000.0 : 0.0;
+            page::Wait(remainingMs > EarlyWakeMs ? remainingMs - EarlyWakeMs : 0.0);
         }
         UpdateClock();
         return;
