@@ -91,6 +91,15 @@ bool OpenLibraryFile(const std::string& path, OpenedLibrary& lib, std::string& e
     return true;
 }
 
+// OpenLibraryFile, saying on err why it failed.
+bool OpenLibraryOrSay(const std::string& path, OpenedLibrary& lib, std::ostream& err)
+{
+    std::string error;
+    if (OpenLibraryFile(path, lib, error)) return true;
+    err << "tesserium-lib: " << error << "\n";
+    return false;
+}
+
 library::LibraryScan Scan(const OpenedLibrary& lib, bool names = true)
 {
     library::MemoryByteSource source({reinterpret_cast<const uint8_t*>(lib.bytes.data()), lib.bytes.size()});
@@ -305,11 +314,7 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 {
     if (args.size() != 2) throw UsageError{"list needs one library"};
     OpenedLibrary lib;
-    std::string error;
-    if (!OpenLibraryFile(args[1], lib, error)) {
-        err << "tesserium-lib: " << error << "\n";
-        return BadInput;
-    }
+    if (!OpenLibraryOrSay(args[1], lib, err)) return BadInput;
     const library::LibraryScan scan = Scan(lib);
     out << args[1] << ": " << lib.where << ", " << lib.bytes.size() - lib.base << " bytes\n";
     if (!scan.headerRead) {
@@ -347,11 +352,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 {
     if (args.size() != 2) throw UsageError{"check needs one library"};
     OpenedLibrary lib;
-    std::string error;
-    if (!OpenLibraryFile(args[1], lib, error)) {
-        err << "tesserium-lib: " << error << "\n";
-        return BadInput;
-    }
+    if (!OpenLibraryOrSay(args[1], lib, err)) return BadInput;
     const library::LibraryScan scan = Scan(lib);
     std::vector<library::Finding> findings = scan.findings;
     for (library::Finding& f : library::CheckShowNeeds(scan)) findings.push_back(std::move(f));
@@ -500,11 +501,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
     OpenedLibrary lib;
-    std::string error;
-    if (!OpenLibraryFile(args[1], lib, error)) {
-        err << "tesserium-lib: " << error << "\n";
-        return BadInput;
-    }
+    if (!OpenLibraryOrSay(args[1], lib, err)) return BadInput;
     const library::LibraryScan scan = Scan(lib);
     if (!scan.findings.empty()) {
         PrintFindings(args[1], scan.findings, err);
@@ -521,6 +518,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         objects.push_back({scan.records[index].name, PointsOf(lib, scan.records[index])});
     }
+    std::string error;
     if (!RenderObjects(objects, angles, args[3], error)) {
         err << "tesserium-lib: " << error << "\n";
         return BadInput;

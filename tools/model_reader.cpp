@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+
+#include "tools/library_io.h"
 
 namespace tool {
 namespace {
@@ -682,18 +685,8 @@ bool ReadModel(const std::string& path, Model& model, std::string& error)
 {
     const ModelFormat format = FormatOf(path);
     if (format == ModelFormat::Unknown) return ParseModel(format, {}, path, model, error);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened: " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    const std::string bytes = std::move(content).str();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
     return ParseModel(format, bytes, path, model, error);
 }
 
