@@ -14,7 +14,8 @@ WEB_PORT   ?= 8080
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
                    libpng-dev clang-14 libclang-rt-14-dev \
-                   libsdl2-dev xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra
+                   libsdl2-dev xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra \
+                   xscreensaver libxml2-utils
 
 # The web build: Debian's emscripten (its emcc finds its node modules in /usr/share/nodejs)
 # and, for its test, Chromium with playwright-core from npm.
@@ -22,7 +23,7 @@ WEB_DEBIAN_PACKAGES := emscripten binaryen chromium
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_TOOLS := tests/web/node_modules/.package-lock.json
 
-.PHONY: all run test build build-sanitize deps bench install clean web web-deps serve-web test-web
+.PHONY: all run test build build-sanitize deps test-user bench install clean web web-deps serve-web test-web
 
 all: build
 
@@ -83,7 +84,18 @@ $(WEB_TOOLS): tests/web/package.json tests/web/package-lock.json | web-deps
 test-web: web $(WEB_TOOLS)
 	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
 
-test: build build-sanitize web $(WEB_TOOLS)
+# The screen saver daemon runs no screen savers as root: run as root, its test runs the
+# daemon and the show as this user, made here when it is missing.
+TEST_USER := tesserium-test
+
+test-user:
+	@if [ "$$(id -u)" = 0 ] && ! id -u $(TEST_USER) >/dev/null 2>&1; then \
+	  echo "Creating user $(TEST_USER) for the screen saver daemon's test"; \
+	  useradd --system --create-home --shell /usr/sbin/nologin \
+	    --comment "Tesserium screen saver tests" $(TEST_USER) || exit 1; \
+	fi
+
+test: build build-sanitize web $(WEB_TOOLS) test-user
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
@@ -93,7 +105,8 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
 # The program (its library appended), the library tool, their man pages and the desktop
-# entry, under PREFIX (DESTDIR is honoured).
+# entry, under PREFIX (DESTDIR is honoured); the program also as the screen saver daemon's
+# hack in PREFIX/libexec/xscreensaver, with its form in PREFIX/share/xscreensaver/config.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

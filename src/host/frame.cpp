@@ -8,7 +8,7 @@ namespace host {
 
 namespace {
 
-constexpr int BytesPerRow = FrameWidth / 8;
+constexpr int BytesPerRow = FrameRowCells;
 
 // Spread[b]: the eight bits of a plane byte as eight bytes of 0 or 1, the leftmost
 // pixel (bit 7) first in memory. Plane k's spread shifted left by k gives its share of
@@ -40,7 +40,7 @@ inline uint64_t EightPixels(uint32_t cell)
 
 // The cells of row y of the page at start: in place, or gathered when the row runs past
 // the top of display memory and wraps to offset 0, as the adapter's address counter does.
-inline const uint32_t* RowCells(const uint32_t* planes, uint16_t start, int y,
+inline const uint32_t* CellsOfRow(const uint32_t* planes, uint16_t start, int y,
                                 std::array<uint32_t, BytesPerRow>& wrapped)
 {
     const uint32_t rowStart = (start + static_cast<uint32_t>(y) * BytesPerRow) & 0xFFFF;
@@ -51,6 +51,14 @@ inline const uint32_t* RowCells(const uint32_t* planes, uint16_t start, int y,
 
 }  // namespace
 
+const uint32_t* Frame::RowCells(int y, std::array<uint32_t, FrameRowCells>& wrapped) const
+{
+    if (!graphics_) return nullptr;
+    return CellsOfRow(planes_, startOffset_, y, wrapped);
+}
+
+uint64_t Frame::CellColourNumbers(uint32_t cell) { return EightPixels(cell); }
+
 void Frame::ColourNumbers(std::span<uint8_t, FramePixels> out) const
 {
     if (!graphics_) {
@@ -60,7 +68,7 @@ void Frame::ColourNumbers(std::span<uint8_t, FramePixels> out) const
     std::array<uint32_t, BytesPerRow> wrapped;
     uint8_t* to = out.data();
     for (int y = 0; y < FrameHeight; ++y) {
-        const uint32_t* cells = RowCells(planes_, startOffset_, y, wrapped);
+        const uint32_t* cells = CellsOfRow(planes_, startOffset_, y, wrapped);
         for (int column = 0; column < BytesPerRow; ++column) {
             const uint64_t eight = EightPixels(cells[column]);
             std::memcpy(to, &eight, sizeof eight);
@@ -84,7 +92,7 @@ void Frame::Argb(std::span<uint32_t, FramePixels> out) const
     std::array<uint32_t, BytesPerRow> wrapped;
     uint32_t* to = out.data();
     for (int y = 0; y < FrameHeight; ++y) {
-        const uint32_t* cells = RowCells(planes_, startOffset_, y, wrapped);
+        const uint32_t* cells = CellsOfRow(planes_, startOffset_, y, wrapped);
         for (int column = 0; column < BytesPerRow; ++column) {
             const uint64_t eight = EightPixels(cells[column]);
             uint8_t colours[8];

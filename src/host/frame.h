@@ -12,6 +12,7 @@ namespace host {
 inline constexpr int FrameWidth = 640;
 inline constexpr int FrameHeight = 350;
 inline constexpr int FramePixels = FrameWidth * FrameHeight;
+inline constexpr int FrameRowCells = FrameWidth / 8;  // byte offsets of one row: 8 pixels each
 
 struct Rgb6 {  // 6-bit DAC intensities, 0..63
     uint8_t red = 0;
@@ -39,6 +40,14 @@ public:
 
     // Writes 640x350 colour numbers (0..15), row by row, into out (FramePixels bytes).
     void ColourNumbers(std::span<uint8_t, FramePixels> out) const;
+
+    // The FrameRowCells cells of row y (0..349) as the adapter reads them, plane k of each
+    // in byte k: in display memory, or gathered into wrapped when the row runs past the
+    // top of memory and wraps to offset 0. A text mode's frame has no cells (nullptr).
+    const uint32_t* RowCells(int y, std::array<uint32_t, FrameRowCells>& wrapped) const;
+
+    // The eight colour numbers of one cell, leftmost first, as bytes in memory order.
+    static uint64_t CellColourNumbers(uint32_t cell);
 
     // Writes 640x350 pixels as 0xAARRGGBB with 8-bit channels (v << 2 | v >> 4).
     void Argb(std::span<uint32_t, FramePixels> out) const;

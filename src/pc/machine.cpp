@@ -105,13 +105,13 @@ void Machine::Idle(uint32_t ticksAhead, bool awaitingKey)
 
 void Machine::IdleUntil(uint64_t wakeMicros, bool awaitingKey)
 {
-    if (stopCode_ != 0) Terminate(stopCode_);
+    if (stopCode_ >= 0) Terminate(stopCode_);
     PollTimer();
     PumpEvents();
     PresentIfChanged();
     if (!inputArrived_) {
         host_.Sleep(wakeMicros, awaitingKey);
-        if (stopCode_ != 0) Terminate(stopCode_);
+        if (stopCode_ >= 0) Terminate(stopCode_);
         PollTimer();
         PumpEvents();
         PresentIfChanged();

@@ -129,9 +129,11 @@ public:
     void RunExitChain();
     // What ends the process after the chain: by default std::exit; tests put a throw here.
     void SetProcessEnd(std::function<void(int)> end) { processEnd_ = std::move(end); }
-    // A stop requested from outside (a signal): the next idle step terminates with code.
+    // A stop requested from outside (a signal): the next idle step terminates with code
+    // (0 to 255).
     void RequestStop(int exitCode) { stopCode_ = exitCode; }
-    int PendingStop() const { return stopCode_; }
+    bool StopPending() const { return stopCode_ >= 0; }
+    int StopCode() const { return stopCode_; }
 
     // Heap: the largest block that can be had, allocate, free.
     uint32_t MaxAvail() const;
@@ -221,7 +223,7 @@ private:
     std::array<FarProc, 256> vectors_{};
     FarProc exitProc_{};
     std::function<void(int)> processEnd_;
-    int stopCode_ = 0;
+    int stopCode_ = -1;  // none requested
     bool terminating_ = false;
 
     // Clock: time is kept in units of 1/1193 us, so that divisor 1193 ticks every 1000 us.

@@ -11,6 +11,9 @@ namespace {
 
 Machine* guarded = nullptr;
 volatile std::sig_atomic_t chainStarted = 0;
+bool termEndsNormally = false;
+
+int StopExitCode(int signal) { return signal == SIGTERM && termEndsNormally ? 0 : 128 + signal; }
 
 [[noreturn]] void EndNow(int code)
 {
@@ -28,15 +31,14 @@ void OnFatal(int signal)
 
 void OnStop(int signal)
 {
-    if (guarded->PendingStop() != 0) EndNow(128 + signal);
-    guarded->RequestStop(128 + signal);
+    if (guarded->StopPending()) EndNow(guarded->StopCode());
+    guarded->RequestStop(StopExitCode(signal));
     alarm(1);  // the main line takes the request at its next idle step, well within this
 }
 
 void OnAlarm(int)
 {
-    const int code = guarded->PendingStop();
-    if (code != 0) EndNow(code);
+    if (guarded->StopPending()) EndNow(guarded->StopCode());
 }
 
 void OnTerminate()
@@ -55,9 +57,10 @@ void Install(int signal, void (*handler)(int))
 
 }  // namespace
 
-void GuardProcess(Machine& machine)
+void GuardProcess(Machine& machine, const GuardOptions& options)
 {
     guarded = &machine;
+    termEndsNormally = options.termEndsNormally;
     for (int signal : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) Install(signal, &OnFatal);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) Install(signal, &OnStop);
     Install(SIGALRM, &OnAlarm);

@@ -10,6 +10,11 @@
 
 namespace pc {
 
-void GuardProcess(Machine& machine);
+struct GuardOptions {
+    // SIGTERM is the normal end (exit 0): a screen-saver daemon ends its hack that way.
+    bool termEndsNormally = false;
+};
+
+void GuardProcess(Machine& machine, const GuardOptions& options = {});
 
 }  // namespace pc

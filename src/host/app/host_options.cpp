@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 namespace app {
 
@@ -81,13 +82,32 @@ constexpr Flag Flags[] = {
     {"--realtime", &HostOptions::realtime, true},
     {"--no-mouse", &HostOptions::mouse, false},
     {"--no-xms", &HostOptions::xms, false},
+    {"--root", &HostOptions::root, true},
+    {"--setup", &HostOptions::setup, true},
     {"--help", &HostOptions::help, true},
     {"--version", &HostOptions::version, true},
 };
 
 constexpr std::string_view ValueOptions[] = {
     "--geometry", "--frames", "--record", "--time", "--input", "--adapter", "--xms-kb", "--heap-kb", "--cpu",
+    "--window-id",
 };
+
+// An X window id: decimal, or hexadecimal after 0x; X gives ids of at most 29 bits.
+bool ParseWindowId(std::string_view text, unsigned long& id)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    if (text.empty()) return false;
+    uint64_t parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, base);
+    if (ec != std::errc() || end != text.data() + text.size() || parsed == 0 || parsed > 0x1FFFFFFF) return false;
+    id = static_cast<unsigned long>(parsed);
+    return true;
+}
 
 bool ApplyValue(std::string_view name, std::string_view value, HostOptions& options, std::string& error)
 {
@@ -132,6 +152,15 @@ bool ApplyValue(std::string_view name, std::string_view value, HostOptions& opti
         }
         return true;
     }
+    if (name == "--window-id") {
+        unsigned long id = 0;
+        if (!ParseWindowId(value, id)) {
+            error = "--window-id: expected an X window id (decimal or 0x hex), got " + Quoted(value);
+            return false;
+        }
+        options.windowId = id;
+        return true;
+    }
     if (name == "--xms-kb") {
         if (!ParseNumberOption(name, value, 0, MaxXmsKb, number, error)) return false;
         options.xmsKb = number;
@@ -162,7 +191,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
 {
     options = HostOptions{};
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
+        std::string spelled = args[i];
+        if (spelled == "-root" || spelled == "-window-id" || spelled.starts_with("-window-id=")) spelled.insert(0, "-");
+        const std::string_view arg = spelled;
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
             error = "unexpected argument " + Quoted(arg) + " (tesserium takes options only)";
             return false;
@@ -202,21 +233,60 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
             return false;
         }
     }
-    if (options.window && options.headless) {
-        error = "--window and --headless exclude each other";
+    // The ways to show exclude each other.
+    const std::pair<bool, const char*> ways[] = {
+        {options.window, "--window"}, {options.headless, "--headless"}, {options.root, "--root"},
+        {options.windowId.has_value(), "--window-id"}, {options.setup, "--setup"},
+    };
+    const char* chosen = nullptr;
+    for (const auto& [given, name] : ways) {
+        if (!given) continue;
+        if (chosen) {
+            error = std::string(chosen) + " and " + name + " exclude each other";
+            return false;
+        }
+        chosen = name;
+    }
+    return true;
+}
+
+bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow,
+                      std::optional<unsigned long>& window, std::string& error)
+{
+    window.reset();
+    if (options.windowId) {
+        window = options.windowId;
+        return true;
+    }
+    const bool otherWay = options.window || options.headless || options.setup;
+    if (otherWay || (!options.root && !xscreensaverWindow)) return true;
+    if (!xscreensaverWindow) {
+        window = 0;  // the root window
+        return true;
+    }
+    unsigned long id = 0;
+    if (!ParseWindowId(xscreensaverWindow, id)) {
+        error = "XSCREENSAVER_WINDOW: expected an X window id (decimal or 0x hex), got " + Quoted(xscreensaverWindow);
         return false;
     }
+    window = id;
     return true;
 }
 
 std::string UsageText()
 {
     return "usage: tesserium [options]\n"
-           "Runs the show full screen; its settings come from tesserium.ini beside the program.\n"
+           "Runs the show full screen; its settings come from tesserium.ini beside the program, or in\n"
+           "$XDG_CONFIG_HOME/tesserium (~/.config/tesserium) when the program's folder is not writable.\n"
+           "Started with XSCREENSAVER_WINDOW set, it draws into that window (as --root).\n"
            "  --window              a resizable window instead of full screen\n"
            "  --geometry WxH        with --window: its size at start (default 1280x960)\n"
            "  --headless            no window and no sound; virtual clock\n"
            "  --realtime            with --headless: the real clock instead\n"
+           "  --root                draw into the screen saver daemon's window (XSCREENSAVER_WINDOW),\n"
+           "                        else the root window; no keys or mouse, SIGTERM ends the show\n"
+           "  --window-id ID        draw into the X window ID (decimal or 0x hex), like --root\n"
+           "  --setup               a window with the setup dialog open; ends when the dialog closes\n"
            "  --frames N            once N frames have been shown, put a space key into the keyboard buffer\n"
            "  --record DIR          write every shown frame to DIR/frame-000001.png, ...\n"
            "  --time HH:MM:SS.CC    the time of day at start (default: the host's)\n"
@@ -230,7 +300,8 @@ std::string UsageText()
            "  --help                this text\n"
            "  --version             the version\n"
            "Exit codes of the host: 64 a bad command line, 65 waiting for a key with no scripted\n"
-           "input left (headless), 74 a recording that cannot be written, 128+N signal N.\n";
+           "input left (headless), 74 a recording that cannot be written, 128+N signal N (SIGTERM\n"
+           "gives 0 when the show draws into another program's window).\n";
 }
 
 pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string programPath)

@@ -32,13 +32,24 @@ struct HostOptions {
     uint32_t xmsKb = 16 * 1024;
     std::optional<uint32_t> heapKb;
     pc::CpuClass cpu = pc::CpuClass::I80386;
+    bool root = false;                      // draw into the daemon's window or the root window
+    std::optional<unsigned long> windowId;  // draw into this X window
+    bool setup = false;                     // the setup dialog at once, in a window
     bool help = false;
     bool version = false;
 };
 
+// The X window that the show draws into, when it draws into another program's window: the
+// one named by -window-id; with --root, the daemon's (xscreensaverWindow, the value of
+// XSCREENSAVER_WINDOW, or nullptr when unset) or else the root window (0); without any of
+// the window options, the daemon's when set. Returns false with a one-line error when
+// XSCREENSAVER_WINDOW is set to something that is not a window id.
+bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow,
+                      std::optional<unsigned long>& window, std::string& error);
+
 // Parses the arguments after the program name. Options take their value as the next
 // argument or after '=' (--frames 10, --frames=10); a later option overrides an earlier
-// one. Returns false with a one-line error (without the program name) for an unknown
+// one. -root and -window-id, as X screen savers spell them, are --root and --window-id. Returns false with a one-line error (without the program name) for an unknown
 // option, a missing or malformed value, or options that exclude each other.
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
 

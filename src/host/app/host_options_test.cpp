@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace app {
@@ -73,6 +74,12 @@ TEST(ParseHostOptions, AcceptsEveryOption)
         {"--cpu 8086", [](const HostOptions& o) { return o.cpu == pc::CpuClass::I8086; }},
         {"--cpu 286", [](const HostOptions& o) { return o.cpu == pc::CpuClass::I80286; }},
         {"--cpu 386", [](const HostOptions& o) { return o.cpu == pc::CpuClass::I80386; }},
+        {"--root", [](const HostOptions& o) { return o.root && !o.windowId; }},
+        {"-root", [](const HostOptions& o) { return o.root; }},
+        {"--window-id 4194311", [](const HostOptions& o) { return o.windowId == 4194311ul && !o.root; }},
+        {"-window-id 0x400007", [](const HostOptions& o) { return o.windowId == 0x400007ul; }},
+        {"--window-id=0X1FFFFFFF", [](const HostOptions& o) { return o.windowId == 0x1FFFFFFFul; }},
+        {"--setup", [](const HostOptions& o) { return o.setup && !o.window; }},
         {"--help", [](const HostOptions& o) { return o.help; }},
         {"--version", [](const HostOptions& o) { return o.version; }},
         {"--frames 5 --frames 7", [](const HostOptions& o) { return o.frames == 7u; }},  // the last one holds
@@ -139,6 +146,15 @@ TEST(ParseHostOptions, RejectsBadCommandLinesInOneLine)
         {{"--input", ""}, "--input: the name is empty"},
         {{"--record="}, "--record: the name is empty"},
         {{"--window", "--headless"}, "--window and --headless exclude each other"},
+        {{"--root", "--window-id", "7"}, "--root and --window-id exclude each other"},
+        {{"--headless", "--setup"}, "--headless and --setup exclude each other"},
+        {{"--window", "-root"}, "--window and --root exclude each other"},
+        {{"--window-id", "0"}, "--window-id: expected an X window id (decimal or 0x hex), got '0'"},
+        {{"--window-id", "0x"}, "--window-id: expected an X window id (decimal or 0x hex), got '0x'"},
+        {{"--window-id", "0x20000000"}, "--window-id: expected an X window id (decimal or 0x hex), got '0x20000000'"},
+        {{"--window-id", "12ab"}, "--window-id: expected an X window id (decimal or 0x hex), got '12ab'"},
+        {{"--window-id", "-5"}, "--window-id: expected an X window id (decimal or 0x hex), got '-5'"},
+        {{"-window"}, "unexpected argument '-window' (tesserium takes options only)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -154,11 +170,46 @@ TEST(UsageText, NamesEveryOption)
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--geometry WxH", "--headless", "--realtime", "--frames N", "--record DIR",
                                "--time HH:MM:SS.CC", "--input FILE", "--adapter vga|ega|mono", "--no-mouse",
-                               "--no-xms", "--xms-kb N", "--heap-kb N", "--cpu 8086|286|386", "--help",
-                               "--version"}) {
+                               "--no-xms", "--xms-kb N", "--heap-kb N", "--cpu 8086|286|386", "--root",
+                               "--window-id ID", "--setup", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// Which X window the show draws into, from the options and XSCREENSAVER_WINDOW.
+TEST(ForeignWindowFor, NamesTheWindowOfTheDaemonTheOptionOrTheRoot)
+{
+    struct Case {
+        const char* line;
+        const char* daemonWindow;  // XSCREENSAVER_WINDOW, nullptr: unset
+        std::optional<unsigned long> window;
+    };
+    const Case cases[] = {
+        {"", nullptr, std::nullopt},               // the desktop's own full screen
+        {"--window", "0x600001", std::nullopt},    // an explicit way to show wins
+        {"--headless", "0x600001", std::nullopt},
+        {"--setup", "0x600001", std::nullopt},
+        {"", "0x600001", 0x600001ul},              // started by the daemon
+        {"", "6291457", 6291457ul},
+        {"--root", "0x600001", 0x600001ul},
+        {"--root", nullptr, 0ul},                  // the root window
+        {"--window-id 0x42", "0x600001", 0x42ul},  // the option names it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / " + (c.daemonWindow ? c.daemonWindow : "unset"));
+        HostOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(Split(c.line), o, error)) << error;
+        std::optional<unsigned long> window;
+        ASSERT_TRUE(ForeignWindowFor(o, c.daemonWindow, window, error)) << error;
+        EXPECT_EQ(window, c.window);
+    }
+    HostOptions o;
+    std::string error;
+    std::optional<unsigned long> window;
+    EXPECT_FALSE(ForeignWindowFor(o, "root", window, error));
+    EXPECT_EQ(error, "XSCREENSAVER_WINDOW: expected an X window id (decimal or 0x hex), got 'root'");
 }
 
 TEST(MachineConfigFor, DescribesTheMachine)

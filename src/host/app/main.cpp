@@ -10,6 +10,7 @@
 
 #include "driver/tesserium_main.h"
 #include "host/app/host_options.h"
+#include "host/app/settings_place.h"
 #include "host/desktop/desktop_host.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
@@ -41,21 +42,26 @@ int RunDesktop(const app::HostOptions& options, const char* argv0)
 {
     if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
     if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
+    std::string error;
     host::DesktopConfig config;
-    config.fullScreen = !options.window;
+    if (!app::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
+        return BadCommandLine(error);
+    config.setup = options.setup;
+    config.fullScreen = !options.window && !options.setup;
     config.windowWidth = options.windowWidth;
     config.windowHeight = options.windowHeight;
     config.startCentis = options.startCentis;
     config.keyAfterFrames = options.frames;
-    std::string error;
-    const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error);
+    const std::string programPath = ProgramPath(argv0);
+    host::RedirectedFiles files = app::SettingsFilesFor(programPath);
+    const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error, files);
     if (!desktop) {
         std::fprintf(stderr, "tesserium: %s\n", error.c_str());
         return app::UsageExit;
     }
-    pc::Machine machine(*desktop, app::MachineConfigFor(options, ProgramPath(argv0)));
+    pc::Machine machine(*desktop, app::MachineConfigFor(options, programPath));
     pc::Bind(&machine);
-    pc::GuardProcess(machine);
+    pc::GuardProcess(machine, pc::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
     machine.Terminate(TesseriumMain());
 }
 
@@ -89,8 +95,10 @@ int main(int argc, char** argv)
         headless.recordDirectory = options.recordDirectory;
     }
 
-    host::HeadlessHost host(std::move(headless));
-    pc::Machine machine(host, app::MachineConfigFor(options, ProgramPath(argv[0])));
+    const std::string programPath = ProgramPath(argv[0]);
+    host::RedirectedFiles files = app::SettingsFilesFor(programPath);
+    host::HeadlessHost host(std::move(headless), files);
+    pc::Machine machine(host, app::MachineConfigFor(options, programPath));
     host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
     pc::Bind(&machine);
     pc::GuardProcess(machine);

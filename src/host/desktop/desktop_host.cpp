@@ -23,6 +23,8 @@ constexpr uint64_t LongestWaitMicros = 100'000;     // a signal's stop request w
 constexpr uint64_t ToneWaitMicros = 10'000;         // while a tone sounds, samples follow this often
 constexpr uint64_t AudioLeadMicros = 30'000;        // silence queued ahead of a tone
 constexpr uint64_t QuitKeyMicros = 50'000;          // after a quit request, an Esc this often
+constexpr uint64_t HoldMicros = 12'000;             // a frame without a page flip waits this long
+constexpr uint64_t PumpMicros = 2'000;              // between waits, input is read this often
 constexpr int AudioRate = 48'000;
 constexpr int16_t ToneAmplitude = 6'000;
 constexpr const char* Title = "Tesserium";
@@ -130,10 +132,8 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std:
 }
 
 DesktopHost::DesktopHost(const DesktopConfig& config, HostFiles& files)
-    : config_(config), files_(&files), epoch_(std::chrono::steady_clock::now()),
-      colours_(FramePixels, 0), incoming_(FramePixels, 0)
+    : config_(config), files_(&files), epoch_(std::chrono::steady_clock::now())
 {
-    palette_.fill(0xFF000000u);
 }
 
 DesktopHost::~DesktopHost() { Shutdown(0); }
@@ -152,13 +152,23 @@ bool DesktopHost::OpenWindow(std::string& error)
     // Only the window systems that the environment names are tried (and the console's
     // KMS/DRM), so that a missing one says nothing on standard error and SDL never falls
     // back to a driver that shows nothing. An SDL_VIDEODRIVER of the user's own wins.
+    // Another program's window is an X window.
+    const bool hack = config_.foreignWindow.has_value();
     const bool x11 = SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY");
-    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") && *SDL_getenv("WAYLAND_DISPLAY");
-    const std::string drivers = std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "kmsdrm";
+    const bool wayland = !hack && SDL_getenv("WAYLAND_DISPLAY") && *SDL_getenv("WAYLAND_DISPLAY");
+    if (hack && !x11) {
+        error = "no X display to draw into (DISPLAY is not set); use --headless to run without one";
+        return false;
+    }
+    const std::string drivers =
+        hack ? "x11" : std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "kmsdrm";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     const char* forced = SDL_getenv("TESSERIUM_RENDER");
     const std::string render = forced ? forced : "";
     const bool tryRenderer = render.empty() && (x11 || wayland) && HardwareRendererAvailable();
+    // A renderer may draw into another program's window with OpenGL; only then is OpenGL
+    // loaded for it (a software OpenGL would cost more than the window surface).
+    if (hack && (tryRenderer || render == "renderer")) SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const bool named = x11 || wayland || SDL_getenv("SDL_VIDEODRIVER");
         const std::string why = named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -174,50 +184,114 @@ bool DesktopHost::OpenWindow(std::string& error)
         return false;
     }
 
-    const int display = DisplayWithPointer();
-    SDL_Rect bounds{0, 0, config_.windowWidth, config_.windowHeight};
-    uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config_.fullScreen) {
-        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
-            error = std::string("cannot read the display's size: ") + SDL_GetError();
+    if (hack) {
+        if (!OpenForeignWindow(error)) return false;
+    } else {
+        const int display = DisplayWithPointer();
+        SDL_Rect bounds{0, 0, config_.windowWidth, config_.windowHeight};
+        uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config_.fullScreen) {
+            if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+                error = std::string("cannot read the display's size: ") + SDL_GetError();
+                return false;
+            }
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        } else {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
+        window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h, flags);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
             return false;
         }
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    } else {
-        flags |= SDL_WINDOW_RESIZABLE;
-    }
-    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                               bounds.w, bounds.h, flags);
-    if (!window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
-        return false;
     }
 
+    render_ = render;
+    tryRenderer_ = tryRenderer;
+    if (!MakePresenter(error)) return false;
+
+    if (!hack) {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        if (SDL_ShowCursor(SDL_DISABLE) < 0) {
+            ReportOnce(presentReported_, std::string("cannot hide the pointer: ") + SDL_GetError());
+        }
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_StartTextInput();
+    }
+    if (config_.setup) {
+        InputEvent press;
+        press.kind = InputEvent::Kind::PrintScreen;
+        pending_.push_back(press);
+        setupStage_ = SetupStage::Pressed;
+    }
+    ShowFrame(true);  // black until the first frame
+    return true;
+}
+
+bool DesktopHost::MakePresenter(std::string& error)
+{
     std::string why;
-    if (render == "renderer") {
+    if (render_ == "renderer") {
         presenter_ = MakeRendererPresenter(window_, false, why);
-    } else if (render == "surface") {
+    } else if (render_ == "surface") {
         presenter_ = MakeSurfacePresenter(window_, why);
-    } else if (render.empty()) {
-        if (tryRenderer) presenter_ = MakeRendererPresenter(window_, true, why);
+    } else if (render_.empty()) {
+        if (tryRenderer_) presenter_ = MakeRendererPresenter(window_, true, why);
         if (!presenter_) presenter_ = MakeSurfacePresenter(window_, why);
     } else {
-        why = "TESSERIUM_RENDER must be surface or renderer, not '" + render + "'";
+        why = "TESSERIUM_RENDER must be surface or renderer, not '" + render_ + "'";
     }
     if (!presenter_) {
         error = "cannot draw into the window: " + why;
         return false;
     }
-
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    if (SDL_ShowCursor(SDL_DISABLE) < 0) {
-        ReportOnce(presentReported_, std::string("cannot hide the pointer: ") + SDL_GetError());
-    }
-    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-    SDL_StartTextInput();
-    ShowFrame(true);  // black until the first frame
     return true;
+}
+
+bool DesktopHost::OpenForeignWindow(std::string& error)
+{
+    if (!foreign_) foreign_ = ForeignWindow::Open(*config_.foreignWindow, error);
+    if (!foreign_) return false;
+    // SDL reads the window's size here, once.
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(foreign_->Id())));
+    if (!window_) {
+        error = std::string("cannot draw into the X window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+// The window's size, taken from its own events; a window that is gone ends the show as a
+// closed one does, and nothing is drawn into it any more.
+void DesktopHost::FollowForeignWindow()
+{
+    switch (foreign_->Poll()) {
+    case ForeignWindow::Change::Same:
+        break;
+    case ForeignWindow::Change::Resized: {
+        // SDL knows a window of another program only at the size it had when SDL took it
+        // up, and telling SDL a new size would make it fix the window's size hints; so SDL
+        // takes it up again. The window itself is left as it is.
+        presenter_.reset();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        std::string error;
+        if (!OpenForeignWindow(error) || !MakePresenter(error)) {
+            ReportOnce(presentReported_, error);
+            presenter_.reset();
+            quitRequested_ = true;
+            break;
+        }
+        windowChanged_ = true;
+        break;
+    }
+    case ForeignWindow::Change::Gone:
+        presenter_.reset();
+        quitRequested_ = true;
+        break;
+    }
 }
 
 void DesktopHost::OpenAudio()
@@ -265,31 +339,49 @@ void DesktopHost::Present(const Frame& shown, PresentReason reason)
     FeedAudio();
     if (reason == PresentReason::PageSelect) {
         ++pageSelects_;
+        if (setupStage_ == SetupStage::DialogOpen) {  // the dialog closed, the show goes on
+            setupStage_ = SetupStage::Off;
+            quitRequested_ = true;
+        }
         if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
             pending_.push_back(Keystroke(0x20, 0x39));
         }
     }
-    // The pixels that changed, in colour number or in the colour their number shows.
-    shown.ColourNumbers(std::span<uint8_t, FramePixels>(incoming_.data(), FramePixels));
+    if (reason == PresentReason::Update) {
+        // A change of colours or a write to the page on display: drawn with the next page
+        // flip, which in the show follows within a frame, or once it has waited HoldMicros.
+        if (!held_) heldSinceMicros_ = NowMicros();
+        held_.emplace(shown);
+        if (NowMicros() - heldSinceMicros_ < HoldMicros) return;
+    }
+    held_.reset();
+    Draw(shown);
+}
+
+void DesktopHost::Draw(const Frame& shown)
+{
     std::array<uint32_t, 16> palette{};
-    std::array<bool, 16> recoloured{};
     for (size_t c = 0; c < palette.size(); ++c) {
         const Rgb6& rgb = shown.Palette()[c];
         palette[c] = shown.Graphics() ? 0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 |
                                             uint32_t{Expand6(rgb.green)} << 8 | Expand6(rgb.blue)
                                       : 0xFF000000u;
-        recoloured[c] = !hasPicture_ || palette[c] != palette_[c];
     }
-    FindChanges(incoming_.data(), colours_.data(), recoloured, changes_);
-    hasPicture_ = true;
-    palette_ = palette;
-    std::swap(colours_, incoming_);
-    if (changes_.Empty()) return;  // nothing visible changed
+    mirror_.Update(shown, palette, changes_);
+    if (changes_.Empty() || !presenter_) return;  // nothing visible changed, or no window
     std::string error;
-    if (!presenter_->Present(IndexedFrame{colours_.data(), palette_}, changes_, error)) {
+    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
         ReportOnce(presentReported_, error);
         windowChanged_ = true;  // the next pump draws everything again
     }
+}
+
+void DesktopHost::DrawHeldFrame(uint64_t now)
+{
+    if (!held_ || now - heldSinceMicros_ < HoldMicros) return;
+    const Frame frame = *held_;
+    held_.reset();
+    Draw(frame);
 }
 
 void DesktopHost::ShowFrame(bool all)
@@ -298,7 +390,7 @@ void DesktopHost::ShowFrame(bool all)
     if (all) presenter_->WindowChanged();
     changes_.AddAll();
     std::string error;
-    if (!presenter_->Present(IndexedFrame{colours_.data(), palette_}, changes_, error)) {
+    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
         ReportOnce(presentReported_, error);
     }
 }
@@ -361,7 +453,7 @@ void DesktopHost::HandleWindowEvent(uint8_t event)
 
 void DesktopHost::Pump()
 {
-    if (!window_) return;
+    if (!sdlStarted_) return;
     const uint64_t now = NowMicros();
     // Positions come from the window system's pointer on the whole screen: a window's own
     // coordinates shift without any event when the window moves or goes full screen.
@@ -373,8 +465,10 @@ void DesktopHost::Pump()
     }
     bool moved = false;
     const uint32_t windowId = SDL_GetWindowID(window_);
+    const bool input = !foreign_;  // another program's window: its owner holds the input
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (!input && event.type != SDL_QUIT) continue;
         switch (event.type) {
         case SDL_QUIT:
             quitRequested_ = true;
@@ -409,6 +503,7 @@ void DesktopHost::Pump()
             break;
         }
     }
+    if (foreign_) FollowForeignWindow();
     keys_.Flush(pending_);
     for (const uint8_t button : buttons_.Due(now)) pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
     int dx = 0;
@@ -434,17 +529,33 @@ void DesktopHost::Pump()
 
 bool DesktopHost::PollEvent(InputEvent& event)
 {
-    if (pending_.empty()) Pump();
+    // The PC asks for input many times a frame (around each wait, each retrace poll); the
+    // window system is read after every wait and otherwise at most every PumpMicros.
+    if (pending_.empty()) {
+        const uint64_t now = NowMicros();
+        if (pumpDue_ || now - lastPumpMicros_ >= PumpMicros) {
+            pumpDue_ = false;
+            lastPumpMicros_ = now;
+            Pump();
+        }
+    }
     if (pending_.empty()) return false;
     event = pending_.front();
     pending_.pop_front();
     return true;
 }
 
-void DesktopHost::Sleep(uint64_t untilMicros, bool /*awaitingKey*/)
+void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 {
-    if (!window_ || !pending_.empty()) return;
-    const uint64_t now = NowMicros();
+    // Only the setup dialog waits for a key.
+    if (awaitingKey && setupStage_ == SetupStage::Pressed) setupStage_ = SetupStage::DialogOpen;
+    if (!sdlStarted_ || !pending_.empty()) return;
+    uint64_t now = NowMicros();
+    DrawHeldFrame(now);
+    if (held_) {
+        untilMicros = std::min(untilMicros, heldSinceMicros_ + HoldMicros);
+    }
+    now = NowMicros();
     uint64_t wake = untilMicros;
     if (quitRequested_) wake = std::min(wake, nextQuitKeyMicros_);
     if (const std::optional<uint64_t> baseline = pointer_.BaselineDueMicros()) wake = std::min(wake, *baseline);
@@ -453,6 +564,7 @@ void DesktopHost::Sleep(uint64_t untilMicros, bool /*awaitingKey*/)
     wake = std::min(wake, now + LongestWaitMicros);
     if (wake <= now) return;
     // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
+    pumpDue_ = true;
     const auto waitMs = static_cast<int>((wake - now) / 1000);
     if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, waitMs) == 1) return;
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
@@ -476,6 +588,7 @@ void DesktopHost::Shutdown(int /*exitCode*/)
         SDL_Quit();
         sdlStarted_ = false;
     }
+    foreign_.reset();
 }
 
 void DesktopHost::ReportOnce(bool& reported, const std::string& message)

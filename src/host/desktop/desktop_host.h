@@ -14,6 +14,14 @@
 // - Sound: the speaker's square wave, queued from the main thread; silent where no audio
 //   device opens.
 //
+// - Hack mode (foreignWindow): the show is drawn into an existing X window, such as the
+//   one a screen-saver daemon gives its hack. The daemon holds keyboard and mouse and ends
+//   the hack itself, so no input reaches the show; the window's size is followed, and a
+//   window that is destroyed ends the show as a closed window does.
+// - Setup (setup): PrintScreen is pressed at once, so the setup dialog opens on the first
+//   frame; once the dialog has closed and the show goes on, the host ends it as a closed
+//   window does.
+//
 // Environment: TESSERIUM_RENDER=surface or renderer forces the way the picture is drawn
 // (by default a hardware-accelerated renderer where there is one, else the window surface).
 #pragma once
@@ -28,7 +36,9 @@
 #include <vector>
 
 #include "host/desktop/button_hold.h"
+#include "host/desktop/foreign_window.h"
 #include "host/desktop/key_translator.h"
+#include "host/desktop/page_mirror.h"
 #include "host/desktop/pointer_filter.h"
 #include "host/desktop/tone_synth.h"
 #include "host/desktop/window_presenter.h"
@@ -44,6 +54,8 @@ struct DesktopConfig {
     int windowHeight = 960;
     std::optional<uint32_t> startCentis;     // the time of day at start; none: the local time
     std::optional<uint32_t> keyAfterFrames;  // a space key once this many frames were shown
+    std::optional<unsigned long> foreignWindow;  // hack mode: this X window (0: the root window)
+    bool setup = false;                          // the setup dialog at once, then the end
 };
 
 class DesktopHost : public Host {
@@ -75,8 +87,13 @@ private:
     DesktopHost(const DesktopConfig& config, HostFiles& files);
     bool OpenWindow(std::string& error);
     void OpenAudio();
+    bool OpenForeignWindow(std::string& error);
+    bool MakePresenter(std::string& error);
     void Pump();
+    void FollowForeignWindow();
     void HandleWindowEvent(uint8_t event);
+    void Draw(const Frame& shown);
+    void DrawHeldFrame(uint64_t now);
     void ShowFrame(bool all);
     void FeedAudio();
     void ReportOnce(bool& reported, const std::string& message);
@@ -86,22 +103,28 @@ private:
     std::chrono::steady_clock::time_point epoch_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<ForeignWindow> foreign_;  // hack mode: the window drawn into
     std::unique_ptr<WindowPresenter> presenter_;
+    std::string render_;        // TESSERIUM_RENDER: "surface", "renderer" or "" to choose
+    bool tryRenderer_ = false;  // choosing: a hardware renderer exists
 
-    std::vector<uint8_t> colours_;   // the colour numbers of the picture on display
-    std::vector<uint8_t> incoming_;  // those of the frame being handed over
-    std::array<uint32_t, 16> palette_{};  // the colour that each number shows
+    PageMirror mirror_;  // the picture on display
     FrameChanges changes_;
-    bool hasPicture_ = false;
+    std::optional<Frame> held_;  // handed over, not drawn yet
+    uint64_t heldSinceMicros_ = 0;
     bool windowChanged_ = false;
     int pageSelects_ = 0;
 
     std::deque<InputEvent> pending_;
+    uint64_t lastPumpMicros_ = 0;
+    bool pumpDue_ = true;  // a wait ended: read the window system at the next poll
     KeyTranslator keys_;
     PointerFilter pointer_;
     ButtonHold buttons_;
     bool quitRequested_ = false;
     uint64_t nextQuitKeyMicros_ = 0;
+    enum class SetupStage { Off, Pressed, DialogOpen };
+    SetupStage setupStage_ = SetupStage::Off;
 
     uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: silent
     std::optional<ToneSynth> synth_;

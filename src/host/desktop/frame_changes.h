@@ -34,4 +34,12 @@ struct FrameChanges {
 void FindChanges(const uint8_t* now, const uint8_t* before, const std::array<bool, 16>& recoloured,
                  FrameChanges& changes);
 
+// The same for row y alone (FrameWidth pixels each), adding to changes; bit c of
+// recolouredMask: colour number c shows another colour than before.
+void FindRowChanges(int y, const uint8_t* rowNow, const uint8_t* rowBefore, uint16_t recolouredMask,
+                    FrameChanges& changes);
+
+// The mask of the colour numbers that are set in colours.
+uint16_t ColourMask(const std::array<bool, 16>& colours);
+
 }  // namespace host

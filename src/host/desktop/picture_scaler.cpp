@@ -100,6 +100,18 @@ void PictureScaler::Resize(int width, int height)
         lastColumn_[static_cast<size_t>(x)] = std::max(lastColumn_[static_cast<size_t>(x)], lastColumn_[static_cast<size_t>(x - 1)]);
     }
     rows_ = Taps(FrameHeight, height_);
+    rowWeights_.clear();
+    rowWeightIndex_.assign(rows_.size(), 0);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const auto known = std::find(rowWeights_.begin(), rowWeights_.end(), rows_[r].weight);
+        if (known == rowWeights_.end() && rowWeights_.size() == 256) {
+            rowWeights_.clear();  // more weights than a byte numbers: no pair tables
+            break;
+        }
+        rowWeightIndex_[r] = static_cast<uint8_t>(known - rowWeights_.begin());
+        if (known == rowWeights_.end()) rowWeights_.push_back(rows_[r].weight);
+    }
+    pairsValid_ = false;
     source_.assign(FrameWidth, 0);
     rowA_.assign(static_cast<size_t>(std::max(width_, FrameWidth)), 0);
     rowB_.assign(static_cast<size_t>(std::max(width_, FrameWidth)), 0);
@@ -168,6 +180,23 @@ void PictureScaler::Scale(const IndexedFrame& frame, int firstOut, int lastOut, 
     }
 }
 
+void PictureScaler::PreparePairs(const std::array<uint32_t, 16>& palette) const
+{
+    if (pairsValid_ && palette == pairsPalette_) return;
+    pairs_.resize(rowWeights_.size());
+    for (size_t w = 0; w < rowWeights_.size(); ++w) {
+        for (uint32_t upper = 0; upper < 16; ++upper) {
+            for (uint32_t lower = 0; lower < 16; ++lower) {
+                const uint32_t a = palette[upper];
+                const uint32_t b = palette[lower];
+                pairs_[w][upper << 4 | lower] = a == b || rowWeights_[w] == 0 ? a : Blend(a, b, rowWeights_[w]);
+            }
+        }
+    }
+    pairsPalette_ = palette;
+    pairsValid_ = true;
+}
+
 // Picture columns firstOut..lastOut of one picture row, between source rows upper and
 // lower (the same row when rowWeight is 0).
 void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const std::array<uint32_t, 16>& palette,
@@ -197,6 +226,8 @@ PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameCh
     int top = height_;
     int bottom = -1;
     if (changes.Empty()) return {};
+    const bool pairs = identityColumns_ && !rowWeights_.empty();
+    if (pairs) PreparePairs(frame.palette);
     for (int r = 0; r < height_; ++r) {
         const Tap rowTap = rows_[static_cast<size_t>(r)];
         const int lowest = rowTap.first;
@@ -221,8 +252,11 @@ PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameCh
             const int firstOut = std::max(firstColumn_[span.first], done + 1);
             const int lastOut = lastColumn_[span.last];
             done = std::max(done, lastOut);
-            if (identityColumns_) {
-                // 640 wide: picture column c is source column c.
+            if (pairs) {
+                // 640 wide: picture column c is source column c, a blend of two rows.
+                const std::array<uint32_t, 256>& pair = pairs_[rowWeightIndex_[static_cast<size_t>(r)]];
+                for (int c = firstOut; c <= lastOut; ++c) to[c] = pair[(upper[c] & 0x0F) << 4 | (lower[c] & 0x0F)];
+            } else if (identityColumns_) {
                 for (int c = firstOut; c <= lastOut; ++c) {
                     const uint32_t a = palette[upper[c] & 0x0F];
                     to[c] = upper[c] == lower[c] ? a : Blend(a, palette[lower[c] & 0x0F], rowTap.weight);

@@ -82,6 +82,14 @@ private:
     // lastColumn_ (an empty range when none does).
     std::vector<int> firstColumn_;
     std::vector<int> lastColumn_;
+    // 640 wide: for each distinct weight of a picture row, the blend of every pair of
+    // colour numbers (upper << 4 | lower) in the palette it was made for.
+    void PreparePairs(const std::array<uint32_t, 16>& palette) const;
+    std::vector<uint16_t> rowWeights_;  // the distinct weights of the picture's rows
+    std::vector<uint8_t> rowWeightIndex_;  // per picture row: its weight in rowWeights_
+    mutable std::vector<std::array<uint32_t, 256>> pairs_;
+    mutable std::array<uint32_t, 16> pairsPalette_{};
+    mutable bool pairsValid_ = false;
     std::vector<uint32_t> source_;  // one source row in colours
     std::vector<uint32_t> rowA_;    // horizontally scaled source rows
     std::vector<uint32_t> rowB_;

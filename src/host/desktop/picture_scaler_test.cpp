@@ -199,6 +199,15 @@ TEST(PictureScaler, ScalingTheChangesEqualsScalingTheWholeFrame)
         EXPECT_EQ(drawn.x + drawn.width, w);
         EXPECT_EQ(drawn.y + drawn.height, h);
         EXPECT_EQ(old.ScaleChanges(page, FrameChanges{}), PictureRect{});
+
+        // New colours for the same numbers: the changes are drawn in the new colours.
+        page.palette[3] = 0xFF123456u;
+        page.palette[15] = 0xFF00FF00u;
+        changes.AddAll();
+        old.ScaleChanges(page, changes);
+        Scaled recoloured(w, h);
+        recoloured.ScaleAll(page);
+        EXPECT_EQ(old.Pixels(), recoloured.Pixels());
     }
 }
 
