@@ -134,13 +134,21 @@ TEST_F(HackRun, ThePictureFollowsTheWindowAndEndsWithIt)
         if (size.width != 800) {
             ASSERT_TRUE(window.Command("resize " + std::to_string(size.width) + " " + std::to_string(size.height)));
         }
-        SleepMs(1'500);
-        ASSERT_TRUE(program.Running()) << session_.Err();
-        const std::optional<Picture> shot = session_.Screenshot(window.Id());
-        ASSERT_TRUE(shot.has_value());
+        // Looked at until the show has drawn the whole window at its new size: a loaded
+        // machine or a sanitizer build may take a while.
+        std::optional<Picture> shot;
+        Coverage c;
+        for (int look = 0; look < 16; ++look) {
+            SleepMs(500);
+            ASSERT_TRUE(program.Running()) << session_.Err();
+            shot = session_.Screenshot(window.Id());
+            ASSERT_TRUE(shot.has_value());
+            if (shot->width != size.width || shot->height != size.height) continue;
+            c = Cover(*shot);
+            if (c.white == 0 && c.lit > 500) break;
+        }
         ASSERT_EQ(shot->width, size.width);
         ASSERT_EQ(shot->height, size.height);
-        const Coverage c = Cover(*shot);
         EXPECT_EQ(c.white, 0) << "part of the window was never drawn";
         ASSERT_GT(c.lit, 500) << "no show in the window";
         const int pictureWidth = (size.height * 4 + 1) / 3;

@@ -316,25 +316,31 @@ TEST_F(ScreenSaverDaemon, RunsTheShowInItsWindowAndEndsItThroughTheExitChain)
     const pid_t program = WaitForProgram(20'000);
     ASSERT_NE(program, 0) << "the daemon did not start the program: " << Log();
 
-    SleepMs(2'000);
-    ASSERT_TRUE(Alive(program)) << "the program ended by itself: " << Log();
-    const std::optional<Picture> screen = session_.Screenshot();
-    ASSERT_TRUE(screen.has_value());
-    ASSERT_EQ(screen->width, 1280);
-    ASSERT_EQ(screen->height, 1024);
-    // The 4:3 picture fills the width of the 1280x1024 screen, between black bars.
+    // The show is up once points are lit; a loaded machine (or a sanitizer build) may take
+    // a while to its first frames, so the screen is looked at until then.
+    std::optional<Picture> screen;
     int64_t lit = 0;
     int64_t ramp = 0;
     int64_t barsLit = 0;
     int64_t notGrey = 0;
-    for (int y = 0; y < screen->height; ++y) {
-        for (int x = 0; x < screen->width; ++x) {
-            const uint8_t* p = screen->At(x, y);
-            if (p[0] + p[1] + p[2] == 0) continue;
-            if (y < 32 || y >= 32 + 960) ++barsLit;
-            ++lit;
-            ramp += RampGrey(p);
-            notGrey += std::abs(p[0] - p[1]) > 2 || std::abs(p[1] - p[2]) > 2;
+    for (int look = 0; look < 10 && lit <= 1280 * 960 / 2000; ++look) {
+        SleepMs(look == 0 ? 2'000 : 1'000);
+        ASSERT_TRUE(Alive(program)) << "the program ended by itself: " << Log();
+        screen = session_.Screenshot();
+        ASSERT_TRUE(screen.has_value());
+        ASSERT_EQ(screen->width, 1280);
+        ASSERT_EQ(screen->height, 1024);
+        // The 4:3 picture fills the width of the 1280x1024 screen, between black bars.
+        lit = ramp = barsLit = notGrey = 0;
+        for (int y = 0; y < screen->height; ++y) {
+            for (int x = 0; x < screen->width; ++x) {
+                const uint8_t* p = screen->At(x, y);
+                if (p[0] + p[1] + p[2] == 0) continue;
+                if (y < 32 || y >= 32 + 960) ++barsLit;
+                ++lit;
+                ramp += RampGrey(p);
+                notGrey += std::abs(p[0] - p[1]) > 2 || std::abs(p[1] - p[2]) > 2;
+            }
         }
     }
     EXPECT_GT(lit, 1280 * 960 / 2000) << "hardly anything on screen";
