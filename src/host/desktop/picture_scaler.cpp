@@ -218,6 +218,46 @@ void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const 
     }
 }
 
+// 640 wide, each picture column is its source column, and each picture row a blend of two
+// source rows by one of a few weights. A row of points changes in many short spans; the
+// picture row is redrawn from the first changed column of its two source rows to the last,
+// one table lookup a pixel, which costs less than walking the spans.
+PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes,
+                                               uint32_t* out, int pitch) const
+{
+    PreparePairs(frame.palette);
+    std::array<int, FrameHeight> first;
+    std::array<int, FrameHeight> last;
+    for (int y = 0; y < FrameHeight; ++y) {
+        const std::vector<FrameChanges::Span>& spans = changes.rows[static_cast<size_t>(y)];
+        first[static_cast<size_t>(y)] = spans.empty() ? FrameWidth : spans.front().first;
+        last[static_cast<size_t>(y)] = spans.empty() ? -1 : spans.back().last;
+    }
+    int left = width_;
+    int right = -1;
+    int top = height_;
+    int bottom = -1;
+    for (int r = 0; r < height_; ++r) {
+        const Tap rowTap = rows_[static_cast<size_t>(r)];
+        const int lowest = rowTap.first;
+        const int highest = rowTap.first + (rowTap.weight != 0 ? 1 : 0);
+        const int from = std::min(first[static_cast<size_t>(lowest)], first[static_cast<size_t>(highest)]);
+        const int to = std::max(last[static_cast<size_t>(lowest)], last[static_cast<size_t>(highest)]);
+        if (to < from) continue;
+        const uint8_t* upper = frame.colours + static_cast<size_t>(lowest) * FrameWidth;
+        const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
+        const std::array<uint32_t, 256>& pair = pairs_[rowWeightIndex_[static_cast<size_t>(r)]];
+        uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
+        for (int c = from; c <= to; ++c) row[c] = pair[(upper[c] & 0x0Fu) << 4 | (lower[c] & 0x0Fu)];
+        left = std::min(left, from);
+        right = std::max(right, to);
+        top = std::min(top, r);
+        bottom = r;
+    }
+    if (right < left) return {};
+    return PictureRect{left, top, right - left + 1, bottom - top + 1};
+}
+
 PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
                                         int pitch) const
 {
@@ -226,8 +266,7 @@ PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameCh
     int top = height_;
     int bottom = -1;
     if (changes.Empty()) return {};
-    const bool pairs = identityColumns_ && !rowWeights_.empty();
-    if (pairs) PreparePairs(frame.palette);
+    if (identityColumns_ && !rowWeights_.empty()) return ScaleChangedExtents(frame, changes, out, pitch);
     for (int r = 0; r < height_; ++r) {
         const Tap rowTap = rows_[static_cast<size_t>(r)];
         const int lowest = rowTap.first;
@@ -252,11 +291,7 @@ PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameCh
             const int firstOut = std::max(firstColumn_[span.first], done + 1);
             const int lastOut = lastColumn_[span.last];
             done = std::max(done, lastOut);
-            if (pairs) {
-                // 640 wide: picture column c is source column c, a blend of two rows.
-                const std::array<uint32_t, 256>& pair = pairs_[rowWeightIndex_[static_cast<size_t>(r)]];
-                for (int c = firstOut; c <= lastOut; ++c) to[c] = pair[(upper[c] & 0x0F) << 4 | (lower[c] & 0x0F)];
-            } else if (identityColumns_) {
+            if (identityColumns_) {
                 for (int c = firstOut; c <= lastOut; ++c) {
                     const uint32_t a = palette[upper[c] & 0x0F];
                     to[c] = upper[c] == lower[c] ? a : Blend(a, palette[lower[c] & 0x0F], rowTap.weight);

@@ -85,6 +85,8 @@ private:
     // 640 wide: for each distinct weight of a picture row, the blend of every pair of
     // colour numbers (upper << 4 | lower) in the palette it was made for.
     void PreparePairs(const std::array<uint32_t, 16>& palette) const;
+    PictureRect ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                    int pitch) const;
     std::vector<uint16_t> rowWeights_;  // the distinct weights of the picture's rows
     std::vector<uint8_t> rowWeightIndex_;  // per picture row: its weight in rowWeights_
     mutable std::vector<std::array<uint32_t, 256>> pairs_;
