@@ -9,6 +9,8 @@
 #                   surface here, since there is no hardware renderer)
 #   tesserium-gl    the same at 640x480 through SDL's OpenGL renderer, which is a software
 #                   rasteriser here (for comparison; the host does not choose it)
+#   headless        the same show on the headless host on the real clock, no picture at
+#                   all: what the show and the PC cost by themselves (for comparison)
 #   floor           bench/desktop_floor.c: only uploads and presents a 640x350 frame 30
 #                   times a second at the same window size
 #   strange, galaxy XScreenSaver's hacks at -delay 32000 in a 640x480 window
@@ -103,6 +105,7 @@ printf '%-14s %-9s %8s %8s %8s   (%% of one core, %s s each)\n' program window p
 measure tesserium 640x480 -- ./tesserium --window --geometry 640x480
 measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960
 measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480
+measure headless - -- ./tesserium --headless --realtime
 measure floor 640x480 -- "$work/desktop_floor" 640 480
 measure floor 1280x960 -- "$work/desktop_floor" 1280 960
 measure strange 640x480 -- "$hacks/strange" -delay 32000 -geometry 640x480
