@@ -46,7 +46,7 @@ cc -O2 "$root/bench/desktop_floor.c" $(sdl2-config --cflags --libs) -o "$work/de
 mkdir "$work/show"
 cp "$build/bin/tesserium" "$work/show/"
 "$build/bin/tesserium-lib" build "$work/show/tesserium.lib" \
-    shape:sunflower \
+    shape:sunflower --points 10922 \
     shape:sphere --name "" --points 10922 shape:torus --name "" --points 10922 \
     shape:klein-bottle --name "" --points 10922 shape:seashell --name "" --points 10922 \
     shape:globe --name "" --points 10922 > /dev/null 2>&1
@@ -102,10 +102,12 @@ measure() {
 }
 
 printf '%-14s %-9s %8s %8s %8s   (%% of one core, %s s each)\n' program window process X total "$seconds"
-measure tesserium 640x480 -- ./tesserium --window --geometry 640x480
-measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960
-measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480
-measure headless - -- ./tesserium --headless --realtime
+# One start time for every run of the show: the same objects in the same order each time.
+start=(--time 12:00:00.00)
+measure tesserium 640x480 -- ./tesserium --window --geometry 640x480 "${start[@]}"
+measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960 "${start[@]}"
+measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480 "${start[@]}"
+measure headless - -- ./tesserium --headless --realtime "${start[@]}"
 measure floor 640x480 -- "$work/desktop_floor" 640 480
 measure floor 1280x960 -- "$work/desktop_floor" 1280 960
 measure strange 640x480 -- "$hacks/strange" -delay 32000 -geometry 640x480

@@ -26,34 +26,39 @@ void PageMirror::Update(const Frame& frame, const std::array<uint32_t, 16>& pale
         if (!cells) cells = Blank.data();
         uint32_t* kept = cells_.data() + static_cast<size_t>(y) * FrameRowCells;
         uint8_t* colours = colours_.data() + static_cast<size_t>(y) * FrameWidth;
-        uint16_t& present = rowColours_[static_cast<size_t>(y)];
-        // The cells that changed, first to last: eight pixels each.
-        int first = 0;
-        int last = FrameRowCells - 1;
-        if (valid_) {
-            while (first < FrameRowCells && cells[first] == kept[first]) ++first;
-            if (first < FrameRowCells) {
-                while (cells[last] == kept[last]) --last;
+        // A cell that changed is eight pixels that look different; so is a group of eight
+        // unchanged pixels that holds a colour that changed. Runs of them with short gaps
+        // become one span.
+        int runFirst = -1;
+        int runLast = -1;
+        for (int column = 0; column < FrameRowCells; ++column) {
+            uint8_t* eight = colours + 8 * column;
+            bool changed = !valid_ || cells[column] != kept[column];
+            if (changed) {
+                kept[column] = cells[column];
+                const uint64_t numbers = Frame::CellColourNumbers(cells[column]);
+                std::memcpy(eight, &numbers, sizeof numbers);
+            } else if (recoloured != 0) {
+                uint64_t numbers = 0;
+                std::memcpy(&numbers, eight, sizeof numbers);
+                uint16_t present = 1;  // all background: colour 0 only
+                if (numbers != 0) {
+                    present = 0;
+                    for (int i = 0; i < 8; ++i) present |= static_cast<uint16_t>(1u << (eight[i] & 0x0F));
+                }
+                changed = (present & recoloured) != 0;
             }
+            if (!changed) continue;
+            const int x = 8 * column;
+            if (runFirst >= 0 && x <= runLast + FrameChanges::JoinGap) {
+                runLast = x + 7;
+                continue;
+            }
+            if (runFirst >= 0) changes.Add(y, runFirst, runLast);
+            runFirst = x;
+            runLast = x + 7;
         }
-        if (first == FrameRowCells) {
-            // The same pixels: only those whose colour changed look different.
-            if ((present & recoloured) != 0) FindRowChanges(y, colours, colours, recoloured, changes);
-            continue;
-        }
-        std::array<uint8_t, FrameWidth> row;
-        std::memcpy(row.data(), colours, row.size());
-        for (int column = first; column <= last; ++column) {
-            const uint64_t eight = Frame::CellColourNumbers(cells[column]);
-            std::memcpy(row.data() + 8 * column, &eight, sizeof eight);
-            kept[column] = cells[column];
-        }
-        FindRowChanges(y, row.data(), colours, recoloured, changes);
-        std::memcpy(colours + 8 * first, row.data() + 8 * first, static_cast<size_t>(8 * (last - first + 1)));
-        // Which colours the row holds: exact when it was converted whole, else those it
-        // held and those it gained (a few extra only cost a redraw when they change).
-        if (first == 0 && last == FrameRowCells - 1) present = 0;
-        for (int x = 8 * first; x < 8 * (last + 1); ++x) present |= static_cast<uint16_t>(1u << (row[static_cast<size_t>(x)] & 0x0F));
+        if (runFirst >= 0) changes.Add(y, runFirst, runLast);
     }
     valid_ = true;
 }

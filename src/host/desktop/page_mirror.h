@@ -1,7 +1,7 @@
 // The picture on display as the desktop host keeps it: the colour numbers of the page last
 // handed over, with the adapter's cells they came from. A new frame converts only the
-// rows whose cells changed (a picture of points leaves most rows alone), and the pixels
-// that now look different are found from those rows and from the colours that changed.
+// cells that changed, which are then the pixels that look different; when colours changed
+// too, every row is compared whole.
 #pragma once
 
 #include <array>
@@ -27,7 +27,6 @@ public:
 private:
     std::vector<uint8_t> colours_;
     std::vector<uint32_t> cells_;                    // FrameRowCells a row
-    std::array<uint16_t, FrameHeight> rowColours_{};  // bit c: colour number c is in the row
     std::array<uint32_t, 16> palette_{};
     bool valid_ = false;
 };

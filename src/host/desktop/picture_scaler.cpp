@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/desktop/blend_row.h"
+
 namespace host {
 
 namespace {
@@ -220,8 +222,8 @@ void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const 
 
 // 640 wide, each picture column is its source column, and each picture row a blend of two
 // source rows by one of a few weights. A row of points changes in many short spans; the
-// picture row is redrawn from the first changed column of its two source rows to the last,
-// one table lookup a pixel, which costs less than walking the spans.
+// picture row is redrawn from the first changed column of its two source rows to the last
+// (blend_row.h), which costs less than walking the spans.
 PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes,
                                                uint32_t* out, int pitch) const
 {
@@ -248,7 +250,7 @@ PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const 
         const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
         const std::array<uint32_t, 256>& pair = pairs_[rowWeightIndex_[static_cast<size_t>(r)]];
         uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
-        for (int c = from; c <= to; ++c) row[c] = pair[(upper[c] & 0x0Fu) << 4 | (lower[c] & 0x0Fu)];
+        BlendRows(upper + from, lower + from, to - from + 1, rowTap.weight, frame.palette, pair, row + from);
         left = std::min(left, from);
         right = std::max(right, to);
         top = std::min(top, r);

@@ -1,0 +1,21 @@
+// One row of the 640-wide picture: a blend of two rows of colour numbers by one weight,
+// each pixel (upper * (256 - weight) + lower * weight) / 256 per channel (truncated), as
+// 0xFFRRGGBB. On processors with SSSE3, sixteen pixels at a time: the 16-colour palette
+// fits a byte shuffle per channel. Elsewhere, one lookup a pixel in a table of pairs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace host {
+
+// upper, lower: count colour numbers each (only the low four bits count); weight 0..256;
+// pairs: the blend of every pair (upper << 4 | lower) at this weight; out: count pixels.
+void BlendRows(const uint8_t* upper, const uint8_t* lower, int count, uint32_t weight,
+               const std::array<uint32_t, 16>& palette, const std::array<uint32_t, 256>& pairs, uint32_t* out);
+
+// The same, one pixel at a time through pairs (also the reference for tests).
+void BlendRowsByPairs(const uint8_t* upper, const uint8_t* lower, int count, const std::array<uint32_t, 256>& pairs,
+                      uint32_t* out);
+
+}  // namespace host
