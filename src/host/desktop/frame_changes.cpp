@@ -12,23 +12,13 @@ void FrameChanges::Clear()
     lastRow = -1;
 }
 
-void FrameChanges::Add(int row, int first, int last)
-{
-    std::vector<Span>& spans = rows[static_cast<size_t>(row)];
-    if (!spans.empty() && first <= spans.back().last + JoinGap) {
-        spans.back().last = static_cast<uint16_t>(std::max<int>(spans.back().last, last));
-    } else {
-        spans.push_back(Span{static_cast<uint16_t>(first), static_cast<uint16_t>(last)});
-    }
-    firstRow = std::min(firstRow, row);
-    lastRow = std::max(lastRow, row);
-}
-
 void FrameChanges::AddAll()
 {
     Clear();
     for (int y = 0; y < FrameHeight; ++y) Add(y, 0, FrameWidth - 1);
 }
+
+namespace {
 
 uint16_t ColourMask(const std::array<bool, 16>& colours)
 {
@@ -70,6 +60,8 @@ void FindRowChanges(int y, const uint8_t* rowNow, const uint8_t* rowBefore, uint
     }
     if (runFirst >= 0) changes.Add(y, runFirst, runLast);
 }
+
+}  // namespace
 
 void FindChanges(const uint8_t* now, const uint8_t* before, const std::array<bool, 16>& recoloured,
                  FrameChanges& changes)

@@ -25,7 +25,17 @@ struct FrameChanges {
     // Spans of one row come left to right. A span that starts within JoinGap columns of
     // the last one joins it: redrawing a few unchanged pixels costs less than a new span.
     static constexpr int JoinGap = 8;
-    void Add(int row, int first, int last);
+    void Add(int row, int first, int last)
+    {
+        std::vector<Span>& spans = rows[static_cast<size_t>(row)];
+        if (!spans.empty() && first <= spans.back().last + JoinGap) {
+            if (last > spans.back().last) spans.back().last = static_cast<uint16_t>(last);
+        } else {
+            spans.push_back(Span{static_cast<uint16_t>(first), static_cast<uint16_t>(last)});
+        }
+        if (row < firstRow) firstRow = row;
+        if (row > lastRow) lastRow = row;
+    }
     void AddAll();
 };
 
@@ -33,13 +43,5 @@ struct FrameChanges {
 // each), or whose colour number shows another colour than before (recoloured).
 void FindChanges(const uint8_t* now, const uint8_t* before, const std::array<bool, 16>& recoloured,
                  FrameChanges& changes);
-
-// The same for row y alone (FrameWidth pixels each), adding to changes; bit c of
-// recolouredMask: colour number c shows another colour than before.
-void FindRowChanges(int y, const uint8_t* rowNow, const uint8_t* rowBefore, uint16_t recolouredMask,
-                    FrameChanges& changes);
-
-// The mask of the colour numbers that are set in colours.
-uint16_t ColourMask(const std::array<bool, 16>& colours);
 
 }  // namespace host

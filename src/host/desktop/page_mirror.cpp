@@ -27,10 +27,7 @@ void PageMirror::Update(const Frame& frame, const std::array<uint32_t, 16>& pale
         uint32_t* kept = cells_.data() + static_cast<size_t>(y) * FrameRowCells;
         uint8_t* colours = colours_.data() + static_cast<size_t>(y) * FrameWidth;
         // A cell that changed is eight pixels that look different; so is a group of eight
-        // unchanged pixels that holds a colour that changed. Runs of them with short gaps
-        // become one span.
-        int runFirst = -1;
-        int runLast = -1;
+        // unchanged pixels that holds a colour that changed.
         for (int column = 0; column < FrameRowCells; ++column) {
             uint8_t* eight = colours + 8 * column;
             bool changed = !valid_ || cells[column] != kept[column];
@@ -48,17 +45,8 @@ void PageMirror::Update(const Frame& frame, const std::array<uint32_t, 16>& pale
                 }
                 changed = (present & recoloured) != 0;
             }
-            if (!changed) continue;
-            const int x = 8 * column;
-            if (runFirst >= 0 && x <= runLast + FrameChanges::JoinGap) {
-                runLast = x + 7;
-                continue;
-            }
-            if (runFirst >= 0) changes.Add(y, runFirst, runLast);
-            runFirst = x;
-            runLast = x + 7;
+            if (changed) changes.Add(y, 8 * column, 8 * column + 7);
         }
-        if (runFirst >= 0) changes.Add(y, runFirst, runLast);
     }
     valid_ = true;
 }
