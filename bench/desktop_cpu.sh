@@ -18,6 +18,9 @@
 # Targets (the total of process and X server): at 640x480 at most 0.75 times the cheaper
 # hack and at most 1.25 times the floor; at 1280x960 at most 1.25 times the floor.
 #
+# The load of a shared machine moves every row from one minute to the next, so all the
+# programs run in turn ROUNDS times (default 3) and the table gives each one's median.
+#
 # usage: bench/desktop_cpu.sh [BUILD_DIR]   (default: build; needs bin/tesserium and
 #        bin/tesserium-lib there, Xvfb, a C compiler with SDL2, xscreensaver-data and
 #        xscreensaver-data-extra). Exits 1 when a run fails, 2 when a target is missed.
@@ -26,6 +29,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 seconds=${SECONDS_PER_RUN:-20}
+rounds=${ROUNDS:-3}
 hacks=/usr/libexec/xscreensaver
 for need in "$build/bin/tesserium" "$build/bin/tesserium-lib" "$hacks/strange" "$hacks/galaxy"; do
     [[ -x "$need" ]] || { echo "desktop_cpu: missing $need" >&2; exit 1; }
@@ -67,8 +71,8 @@ ticks_per_second=$(getconf CLK_TCK)
 # CPU ticks (user + system, all threads) of a process so far.
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
-declare -A total
-results=()
+declare -A runs  # per program and size: "process X total" of each round, one a line
+order=()
 # measure NAME SIZE ENV... -- COMMAND...: runs COMMAND alone, prints and records its CPU.
 measure() {
     local name=$1 size=$2
@@ -90,28 +94,43 @@ measure() {
     p1=$(ticks "$pid"); x1=$(ticks "$xvfb")
     kill "$pid"
     wait "$pid" 2> /dev/null || true
-    local line
-    line=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks_per_second" -v s="$seconds" \
-        -v name="$name" -v size="$size" 'BEGIN {
-            pp = 100 * p / t / s; xp = 100 * x / t / s
-            printf "%-14s %-9s %8.1f %8.1f %8.1f\n", name, size, pp, xp, pp + xp
-        }')
-    echo "$line"
-    results+=("$line")
-    total["$name-$size"]=$(awk '{ print $5 }' <<< "$line")
+    local key="$name $size"
+    [[ -n ${runs[$key]+set} ]] || order+=("$key")
+    runs[$key]+=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks_per_second" -v s="$seconds" 'BEGIN {
+        pp = 100 * p / t / s; xp = 100 * x / t / s
+        printf "%.2f %.2f %.2f", pp, xp, pp + xp
+    }')$'\n'
+    printf '  round %d  %-14s %-9s %s\n' "$round" "$name" "$size" "$(tail -n 1 <<< "${runs[$key]%$'\n'}")"
 }
 
-printf '%-14s %-9s %8s %8s %8s   (%% of one core, %s s each)\n' program window process X total "$seconds"
 # One start time for every run of the show: the same objects in the same order each time.
 start=(--time 12:00:00.00)
-measure tesserium 640x480 -- ./tesserium --window --geometry 640x480 "${start[@]}"
-measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960 "${start[@]}"
-measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480 "${start[@]}"
-measure headless - -- ./tesserium --headless --realtime "${start[@]}"
-measure floor 640x480 -- "$work/desktop_floor" 640 480
-measure floor 1280x960 -- "$work/desktop_floor" 1280 960
-measure strange 640x480 -- "$hacks/strange" -delay 32000 -geometry 640x480
-measure galaxy 640x480 -- "$hacks/galaxy" -delay 32000 -geometry 640x480
+for round in $(seq "$rounds"); do
+    measure tesserium 640x480 -- ./tesserium --window --geometry 640x480 "${start[@]}"
+    measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960 "${start[@]}"
+    measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480 "${start[@]}"
+    measure headless - -- ./tesserium --headless --realtime "${start[@]}"
+    measure floor 640x480 -- "$work/desktop_floor" 640 480
+    measure floor 1280x960 -- "$work/desktop_floor" 1280 960
+    measure strange 640x480 -- "$hacks/strange" -delay 32000 -geometry 640x480
+    measure galaxy 640x480 -- "$hacks/galaxy" -delay 32000 -geometry 640x480
+done
+
+# The median of column COLUMN (1 process, 2 X, 3 total) of a program's rounds.
+median() {
+    printf '%s' "${runs[$1]}" | awk -v c="$2" '{ print $c }' | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+declare -A total
+echo
+printf '%-14s %-9s %8s %8s %8s   (%% of one core, %s s each, median of %d)\n' program window process X total \
+    "$seconds" "$rounds"
+for key in "${order[@]}"; do
+    read -r name size <<< "$key"
+    total["$name-$size"]=$(median "$key" 3)
+    printf '%-14s %-9s %8.1f %8.1f %8.1f\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
+        "${total[$name-$size]}"
+done
 
 missed=0
 check() {  # check LABEL VALUE LIMIT

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/desktop/frame_changes.h"
+#include "host/desktop/page_mirror.h"
 #include "host/desktop/picture_scaler.h"
 
 namespace {
@@ -87,6 +88,54 @@ void FindingChanges(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
 }
 BENCHMARK(FindingChanges)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The adapter's memory holding frames of colour numbers, one page each in turn: frame f
+// at display start 0 or 8000h (plane k of each byte offset in byte k of a word).
+std::vector<uint32_t> PlanesOf(const std::vector<uint8_t>& colours, uint16_t start, std::vector<uint32_t> planes)
+{
+    for (int y = 0; y < FrameHeight; ++y) {
+        for (int x = 0; x < FrameWidth; ++x) {
+            const uint8_t colour = colours[static_cast<size_t>(y * FrameWidth + x)];
+            uint32_t& cell = planes[static_cast<size_t>(start + y * 80 + x / 8)];
+            const uint32_t bit = 0x80u >> (x % 8);
+            for (int k = 0; k < 4; ++k) cell = (cell & ~(bit << (8 * k))) | ((colour >> k & 1u) ? bit << (8 * k) : 0);
+        }
+    }
+    return planes;
+}
+
+// The page mirror on the show's page flips: the changed cells found and converted.
+void MirrorOfPages(benchmark::State& state)
+{
+    const bool cycling = state.range(0) != 0;
+    const std::vector<std::vector<uint8_t>> frames = CloudFrames(32);
+    std::vector<std::vector<uint32_t>> memories;  // after frame f: both pages
+    std::vector<uint32_t> planes(0x10000, 0);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        planes = PlanesOf(frames[f], f % 2 ? 0x8000 : 0, planes);
+        memories.push_back(planes);
+    }
+    host::PageMirror mirror;
+    host::FrameChanges changes;
+    std::array<host::Rgb6, 16> dac{};
+    std::array<uint32_t, 16> palette{};
+    size_t f = 0;
+    size_t pixels = 0;
+    for (auto _ : state) {
+        const size_t at = f % memories.size();
+        for (uint8_t c = 0; c < 16; ++c) {
+            const auto level = static_cast<uint8_t>(cycling && c >= 8 ? (c * 4 + f) % 64 : c * 4);
+            dac[c] = host::Rgb6{level, level, level};
+            palette[c] = 0xFF000000u | 0x010101u * host::Expand6(level);
+        }
+        const host::Frame frame(memories[at].data(), at % 2 ? 0x8000 : 0, true, dac);
+        mirror.Update(frame, palette, changes);
+        for (const auto& row : changes.rows) for (const auto& span : row) pixels += span.last - span.first + 1u;
+        ++f;
+    }
+    state.counters["pixels"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
+}
+BENCHMARK(MirrorOfPages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void WholePicture(benchmark::State& state)
 {

@@ -1,7 +1,6 @@
 #include "host/frame.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace host {
@@ -10,33 +9,8 @@ namespace {
 
 constexpr int BytesPerRow = FrameRowCells;
 
-// Spread[b]: the eight bits of a plane byte as eight bytes of 0 or 1, the leftmost
-// pixel (bit 7) first in memory. Plane k's spread shifted left by k gives its share of
-// eight colour numbers at once.
-constexpr std::array<uint64_t, 256> MakeSpread()
-{
-    std::array<uint64_t, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        uint64_t word = 0;
-        for (int pixel = 0; pixel < 8; ++pixel) {
-            if ((b >> (7 - pixel)) & 1) {
-                const int byteInWord = std::endian::native == std::endian::little ? pixel : 7 - pixel;
-                word |= uint64_t{1} << (8 * byteInWord);
-            }
-        }
-        table[b] = word;
-    }
-    return table;
-}
-
-constexpr std::array<uint64_t, 256> Spread = MakeSpread();
-
 // Eight colour numbers of one byte offset, in memory order.
-inline uint64_t EightPixels(uint32_t cell)
-{
-    return Spread[cell & 0xFF] | Spread[(cell >> 8) & 0xFF] << 1 | Spread[(cell >> 16) & 0xFF] << 2 |
-           Spread[cell >> 24] << 3;
-}
+inline uint64_t EightPixels(uint32_t cell) { return Frame::CellColourNumbers(cell); }
 
 // The cells of row y of the page at start: in place, or gathered when the row runs past
 // the top of display memory and wraps to offset 0, as the adapter's address counter does.
@@ -56,8 +30,6 @@ const uint32_t* Frame::RowCells(int y, std::array<uint32_t, FrameRowCells>& wrap
     if (!graphics_) return nullptr;
     return CellsOfRow(planes_, startOffset_, y, wrapped);
 }
-
-uint64_t Frame::CellColourNumbers(uint32_t cell) { return EightPixels(cell); }
 
 void Frame::ColourNumbers(std::span<uint8_t, FramePixels> out) const
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -58,6 +59,35 @@ private:
     bool graphics_;
     std::array<Rgb6, 16> palette_;
 };
+
+namespace detail {
+
+// PlaneSpread[b]: the eight bits of a plane byte as eight bytes of 0 or 1, the leftmost
+// pixel (bit 7) first in memory. Plane k's spread shifted left by k gives its share of
+// eight colour numbers at once.
+inline constexpr std::array<uint64_t, 256> PlaneSpread = [] {
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        uint64_t word = 0;
+        for (int pixel = 0; pixel < 8; ++pixel) {
+            if ((b >> (7 - pixel)) & 1) {
+                const int byteInWord = std::endian::native == std::endian::little ? pixel : 7 - pixel;
+                word |= uint64_t{1} << (8 * byteInWord);
+            }
+        }
+        table[static_cast<size_t>(b)] = word;
+    }
+    return table;
+}();
+
+}  // namespace detail
+
+inline uint64_t Frame::CellColourNumbers(uint32_t cell)
+{
+    const auto& spread = detail::PlaneSpread;
+    return spread[cell & 0xFF] | spread[(cell >> 8) & 0xFF] << 1 | spread[(cell >> 16) & 0xFF] << 2 |
+           spread[cell >> 24] << 3;
+}
 
 // A 6-bit DAC intensity as an 8-bit channel.
 constexpr uint8_t Expand6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }

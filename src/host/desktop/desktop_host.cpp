@@ -25,6 +25,7 @@ constexpr uint64_t AudioLeadMicros = 30'000;        // silence queued ahead of a
 constexpr uint64_t QuitKeyMicros = 50'000;          // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;             // a frame without a page flip waits this long
 constexpr uint64_t PumpMicros = 2'000;              // between waits, input is read this often
+constexpr uint64_t SdlPumpMicros = 20'000;          // SDL reads the window system at least this often
 constexpr int AudioRate = 48'000;
 constexpr int16_t ToneAmplitude = 6'000;
 constexpr const char* Title = "Tesserium";
@@ -226,6 +227,7 @@ bool DesktopHost::OpenWindow(std::string& error)
         pending_.push_back(press);
         setupStage_ = SetupStage::Pressed;
     }
+    xWatch_ = XConnectionWatch::Of(window_);
     ShowFrame(true);  // black until the first frame
     return true;
 }
@@ -466,8 +468,15 @@ void DesktopHost::Pump()
     bool moved = false;
     const uint32_t windowId = SDL_GetWindowID(window_);
     const bool input = !foreign_;  // another program's window: its owner holds the input
+    // Under X, SDL reads the window system when the connection has news, and otherwise
+    // at least every SdlPumpMicros for what SDL makes by itself (an input method's text,
+    // focus changes that it holds back for a moment).
+    if (!xWatch_ || now - lastSdlPumpMicros_ >= SdlPumpMicros || xWatch_->HasInput()) {
+        lastSdlPumpMicros_ = now;
+        SDL_PumpEvents();
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (!input && event.type != SDL_QUIT) continue;
         switch (event.type) {
         case SDL_QUIT:
@@ -563,8 +572,13 @@ void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
     if (synth_ && synth_->Busy()) wake = std::min(wake, now + ToneWaitMicros);
     wake = std::min(wake, now + LongestWaitMicros);
     if (wake <= now) return;
-    // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
     pumpDue_ = true;
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    if (xWatch_) {
+        xWatch_->Wait(wake - now);
+        return;
+    }
+    // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
     const auto waitMs = static_cast<int>((wake - now) / 1000);
     if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, waitMs) == 1) return;
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
@@ -574,6 +588,7 @@ void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 
 void DesktopHost::Shutdown(int /*exitCode*/)
 {
+    xWatch_.reset();
     if (audioDevice_ != 0) {
         SDL_CloseAudioDevice(audioDevice_);
         audioDevice_ = 0;

@@ -42,6 +42,7 @@
 #include "host/desktop/pointer_filter.h"
 #include "host/desktop/tone_synth.h"
 #include "host/desktop/window_presenter.h"
+#include "host/desktop/x_connection_watch.h"
 #include "host/host.h"
 
 struct SDL_Window;
@@ -73,8 +74,9 @@ public:
     void Present(const Frame& shown, PresentReason reason) override;
     void Tone(uint32_t hz) override;
     bool PollEvent(InputEvent& event) override;
-    // Waits with SDL_WaitEventTimeout until untilMicros or the next event, at most 100 ms
-    // at a time, so that a stop requested by a signal is taken promptly.
+    // Waits until untilMicros or the next event, at most 100 ms at a time, so that a stop
+    // requested by a signal is taken promptly: on the X connection itself, or elsewhere
+    // with SDL_WaitEventTimeout.
     void Sleep(uint64_t untilMicros, bool awaitingKey) override;
     HostFiles& Files() override { return *files_; }
     // Closes the audio device and the window, and shuts SDL down. Safe to call twice.
@@ -116,7 +118,9 @@ private:
     int pageSelects_ = 0;
 
     std::deque<InputEvent> pending_;
+    std::unique_ptr<XConnectionWatch> xWatch_;  // under X: SDL reads only when there is news
     uint64_t lastPumpMicros_ = 0;
+    uint64_t lastSdlPumpMicros_ = 0;
     bool pumpDue_ = true;  // a wait ended: read the window system at the next poll
     KeyTranslator keys_;
     PointerFilter pointer_;

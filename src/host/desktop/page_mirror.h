@@ -1,7 +1,7 @@
 // The picture on display as the desktop host keeps it: the colour numbers of the page last
 // handed over, with the adapter's cells they came from. A new frame converts only the
 // cells that changed, which are then the pixels that look different; when colours changed
-// too, every row is compared whole.
+// too, so do the cells that hold one of them.
 #pragma once
 
 #include <array>
@@ -26,7 +26,8 @@ public:
 
 private:
     std::vector<uint8_t> colours_;
-    std::vector<uint32_t> cells_;                    // FrameRowCells a row
+    std::vector<uint32_t> cells_;        // FrameRowCells a row
+    std::vector<uint16_t> cellColours_;  // the colours each cell holds, as bits
     std::array<uint32_t, 16> palette_{};
     bool valid_ = false;
 };
