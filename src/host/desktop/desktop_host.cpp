@@ -25,7 +25,12 @@ constexpr uint64_t AudioLeadMicros = 30'000;        // silence queued ahead of a
 constexpr uint64_t QuitKeyMicros = 50'000;          // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;             // a frame without a page flip waits this long
 constexpr uint64_t PumpMicros = 2'000;              // between waits, input is read this often
-constexpr uint64_t SdlPumpMicros = 20'000;          // SDL reads the window system at least this often
+// Under X, SDL reads the window system whenever the connection has news, and besides: this
+// often for a while after news (an input method answers a key by itself, SDL holds a focus
+// change back for a moment), otherwise this seldom.
+constexpr uint64_t SdlPumpAfterNewsMicros = 20'000;
+constexpr uint64_t NewsLastsMicros = 500'000;
+constexpr uint64_t SdlPumpQuietMicros = 250'000;
 constexpr int AudioRate = 48'000;
 constexpr int16_t ToneAmplitude = 6'000;
 constexpr const char* Title = "Tesserium";
@@ -468,10 +473,18 @@ void DesktopHost::Pump()
     bool moved = false;
     const uint32_t windowId = SDL_GetWindowID(window_);
     const bool input = !foreign_;  // another program's window: its owner holds the input
-    // Under X, SDL reads the window system when the connection has news, and otherwise
-    // at least every SdlPumpMicros for what SDL makes by itself (an input method's text,
-    // focus changes that it holds back for a moment).
-    if (!xWatch_ || now - lastSdlPumpMicros_ >= SdlPumpMicros || xWatch_->HasInput()) {
+    bool sdlPump = !xWatch_;
+    if (xWatch_) {
+        const uint64_t sincePump = now - lastSdlPumpMicros_;
+        if (xWatch_->HasInput()) {
+            lastNewsMicros_ = now;
+            sdlPump = true;
+        } else {
+            const bool afterNews = now - lastNewsMicros_ < NewsLastsMicros;
+            sdlPump = sincePump >= (afterNews ? SdlPumpAfterNewsMicros : SdlPumpQuietMicros);
+        }
+    }
+    if (sdlPump) {
         lastSdlPumpMicros_ = now;
         SDL_PumpEvents();
     }

@@ -121,6 +121,7 @@ private:
     std::unique_ptr<XConnectionWatch> xWatch_;  // under X: SDL reads only when there is news
     uint64_t lastPumpMicros_ = 0;
     uint64_t lastSdlPumpMicros_ = 0;
+    uint64_t lastNewsMicros_ = 0;  // the X connection last had input
     bool pumpDue_ = true;  // a wait ended: read the window system at the next poll
     KeyTranslator keys_;
     PointerFilter pointer_;
