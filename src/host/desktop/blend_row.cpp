@@ -81,17 +81,31 @@ const bool HasSsse3 = __builtin_cpu_supports("ssse3");
 
 #endif
 
+bool BlendRowsUsePairs()
+{
+#ifdef TESSERIUM_BLEND_SSSE3
+    return !HasSsse3;
+#else
+    return true;
+#endif
+}
+
 void BlendRows(const uint8_t* upper, const uint8_t* lower, int count, uint32_t weight,
-               const std::array<uint32_t, 16>& palette, const std::array<uint32_t, 256>& pairs, uint32_t* out)
+               const std::array<uint32_t, 16>& palette, const std::array<uint32_t, 256>* pairs, uint32_t* out)
 {
     int done = 0;
 #ifdef TESSERIUM_BLEND_SSSE3
     if (HasSsse3) done = BlendSixteens(upper, lower, count, weight, palette, out);
-#else
-    (void)weight;
-    (void)palette;
 #endif
-    BlendRowsByPairs(upper + done, lower + done, count - done, pairs, out + done);
+    if (pairs) {
+        BlendRowsByPairs(upper + done, lower + done, count - done, *pairs, out + done);
+        return;
+    }
+    for (int c = done; c < count; ++c) {  // the few pixels short of sixteen
+        const uint32_t a = palette[upper[c] & 0x0Fu];
+        const uint32_t b = palette[lower[c] & 0x0Fu];
+        out[c] = a == b ? a : BlendPixels(a, b, weight);
+    }
 }
 
 }  // namespace host

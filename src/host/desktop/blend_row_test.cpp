@@ -42,16 +42,21 @@ TEST(BlendRows, EqualsTheBlendOfEachChannel)
         for (const int count : {0, 1, 15, 16, 17, 33, 640}) {
             for (const int at : {0, 3}) {
                 SCOPED_TRACE(testing::Message() << "weight " << weight << ", " << count << " from " << at);
-                std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0x12345678u);
-                BlendRows(upper.data() + at, lower.data() + at, count, weight, palette, pairs, out.data());
-                int wrong = 0;
-                for (int c = 0; c < count; ++c) {
-                    const uint32_t expected = Blend(palette[upper[static_cast<size_t>(at + c)] & 0x0F],
-                                                    palette[lower[static_cast<size_t>(at + c)] & 0x0F], weight);
-                    wrong += out[static_cast<size_t>(c)] != expected;
+                // With the table of pairs, and without it where the processor needs none.
+                for (const std::array<uint32_t, 256>* table : {&pairs, BlendRowsUsePairs() ? &pairs : nullptr}) {
+                    std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0x12345678u);
+                    BlendRows(upper.data() + at, lower.data() + at, count, weight, palette, table, out.data());
+                    int wrong = 0;
+                    for (int c = 0; c < count; ++c) {
+                        const uint32_t expected = Blend(palette[upper[static_cast<size_t>(at + c)] & 0x0F],
+                                                        palette[lower[static_cast<size_t>(at + c)] & 0x0F], weight);
+                        wrong += out[static_cast<size_t>(c)] != expected;
+                        wrong += BlendPixels(palette[upper[static_cast<size_t>(at + c)] & 0x0F],
+                                             palette[lower[static_cast<size_t>(at + c)] & 0x0F], weight) != expected;
+                    }
+                    EXPECT_EQ(wrong, 0);
+                    EXPECT_EQ(out[static_cast<size_t>(count)], 0x12345678u) << "wrote past the row";
                 }
-                EXPECT_EQ(wrong, 0);
-                EXPECT_EQ(out[static_cast<size_t>(count)], 0x12345678u) << "wrote past the row";
             }
         }
     }

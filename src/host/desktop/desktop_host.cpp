@@ -476,7 +476,10 @@ void DesktopHost::Pump()
     bool sdlPump = !xWatch_;
     if (xWatch_) {
         const uint64_t sincePump = now - lastSdlPumpMicros_;
-        if (xWatch_->HasInput()) {
+        // A wait that just ended without news spares asking again.
+        const bool news = !quietAfterWait_ && xWatch_->HasInput();
+        quietAfterWait_ = false;
+        if (news) {
             lastNewsMicros_ = now;
             sdlPump = true;
         } else {
@@ -588,7 +591,7 @@ void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
     pumpDue_ = true;
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     if (xWatch_) {
-        xWatch_->Wait(wake - now);
+        quietAfterWait_ = !xWatch_->Wait(wake - now);
         return;
     }
     // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.

@@ -122,6 +122,7 @@ private:
     uint64_t lastPumpMicros_ = 0;
     uint64_t lastSdlPumpMicros_ = 0;
     uint64_t lastNewsMicros_ = 0;  // the X connection last had input
+    bool quietAfterWait_ = false;  // the last wait ended with no input on the X connection
     bool pumpDue_ = true;  // a wait ended: read the window system at the next poll
     KeyTranslator keys_;
     PointerFilter pointer_;

@@ -7,18 +7,6 @@
 
 namespace host {
 
-namespace {
-
-inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weightB)
-{
-    const uint32_t weightA = 256 - weightB;
-    const uint32_t redBlue = (((a & 0xFF00FFu) * weightA + (b & 0xFF00FFu) * weightB) >> 8) & 0xFF00FFu;
-    const uint32_t green = (((a & 0x00FF00u) * weightA + (b & 0x00FF00u) * weightB) >> 8) & 0x00FF00u;
-    return 0xFF000000u | redBlue | green;
-}
-
-}  // namespace
-
 PictureRect FitPicture(int outputWidth, int outputHeight)
 {
     if (outputWidth <= 0 || outputHeight <= 0) return {};
@@ -143,7 +131,7 @@ void PictureScaler::ScaleRow(const uint32_t* source, uint32_t* out) const
             continue;
         }
         const uint32_t right = source[tap->first + 1];
-        out[x] = left == right ? left : Blend(left, right, tap->weight);
+        out[x] = left == right ? left : BlendPixels(left, right, tap->weight);
     }
 }
 
@@ -178,7 +166,7 @@ void PictureScaler::Scale(const IndexedFrame& frame, int firstOut, int lastOut, 
         }
         const uint32_t* lower = scaledRow(tap.first + 1, upper);
         // Most of a picture of points is background: equal neighbours need no blend.
-        for (int x = 0; x < width_; ++x) to[x] = upper[x] == lower[x] ? upper[x] : Blend(upper[x], lower[x], tap.weight);
+        for (int x = 0; x < width_; ++x) to[x] = upper[x] == lower[x] ? upper[x] : BlendPixels(upper[x], lower[x], tap.weight);
     }
 }
 
@@ -191,7 +179,7 @@ void PictureScaler::PreparePairs(const std::array<uint32_t, 16>& palette) const
             for (uint32_t lower = 0; lower < 16; ++lower) {
                 const uint32_t a = palette[upper];
                 const uint32_t b = palette[lower];
-                pairs_[w][upper << 4 | lower] = a == b || rowWeights_[w] == 0 ? a : Blend(a, b, rowWeights_[w]);
+                pairs_[w][upper << 4 | lower] = a == b || rowWeights_[w] == 0 ? a : BlendPixels(a, b, rowWeights_[w]);
             }
         }
     }
@@ -213,10 +201,10 @@ void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const 
         if (tap.weight != 0) {
             const uint8_t upperRight = upper[tap.first + 1];
             const uint8_t lowerRight = lower[tap.first + 1];
-            if (upperRight != upperLeft) a = Blend(a, palette[upperRight & 0x0F], tap.weight);
-            if (lowerRight != lowerLeft) b = Blend(b, palette[lowerRight & 0x0F], tap.weight);
+            if (upperRight != upperLeft) a = BlendPixels(a, palette[upperRight & 0x0F], tap.weight);
+            if (lowerRight != lowerLeft) b = BlendPixels(b, palette[lowerRight & 0x0F], tap.weight);
         }
-        to[c] = a == b ? a : Blend(a, b, rowWeight);
+        to[c] = a == b ? a : BlendPixels(a, b, rowWeight);
     }
 }
 
@@ -227,7 +215,8 @@ void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const 
 PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes,
                                                uint32_t* out, int pitch) const
 {
-    PreparePairs(frame.palette);
+    const bool usePairs = BlendRowsUsePairs();
+    if (usePairs) PreparePairs(frame.palette);
     std::array<int, FrameHeight> first;
     std::array<int, FrameHeight> last;
     for (int y = 0; y < FrameHeight; ++y) {
@@ -248,7 +237,7 @@ PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const 
         if (to < from) continue;
         const uint8_t* upper = frame.colours + static_cast<size_t>(lowest) * FrameWidth;
         const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
-        const std::array<uint32_t, 256>& pair = pairs_[rowWeightIndex_[static_cast<size_t>(r)]];
+        const std::array<uint32_t, 256>* pair = usePairs ? &pairs_[rowWeightIndex_[static_cast<size_t>(r)]] : nullptr;
         uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
         BlendRows(upper + from, lower + from, to - from + 1, rowTap.weight, frame.palette, pair, row + from);
         left = std::min(left, from);
@@ -296,7 +285,7 @@ PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameCh
             if (identityColumns_) {
                 for (int c = firstOut; c <= lastOut; ++c) {
                     const uint32_t a = palette[upper[c] & 0x0F];
-                    to[c] = upper[c] == lower[c] ? a : Blend(a, palette[lower[c] & 0x0F], rowTap.weight);
+                    to[c] = upper[c] == lower[c] ? a : BlendPixels(a, palette[lower[c] & 0x0F], rowTap.weight);
                 }
             } else {
                 ScaleSpan(upper, lower, palette, rowTap.weight, firstOut, lastOut, to);
