@@ -43,9 +43,12 @@ __attribute__((target("ssse3"))) __m128i BlendChannel(__m128i table, __m128i up,
     return _mm_packus_epi16(low, high);
 }
 
-__attribute__((target("ssse3"))) int BlendSixteens(const uint8_t* upper, const uint8_t* lower, int count,
-                                                   uint32_t weight, const std::array<uint32_t, 16>& palette,
-                                                   uint32_t* out)
+// Sixteen pixels at a time. Not Mixed: the row takes one source row alone (weight 0), whose
+// colours need no mixing, as half the rows of a 350-row page on 480 do.
+template <bool Mixed>
+__attribute__((target("ssse3"))) int SixteensOf(const uint8_t* upper, const uint8_t* lower, int count,
+                                                uint32_t weight, const std::array<uint32_t, 16>& palette,
+                                                uint32_t* out)
 {
     const __m128i blue = Channel(palette, 0);
     const __m128i green = Channel(palette, 1);
@@ -57,10 +60,19 @@ __attribute__((target("ssse3"))) int BlendSixteens(const uint8_t* upper, const u
     int c = 0;
     for (; c + 16 <= count; c += 16) {
         const __m128i up = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c)), nibble);
-        const __m128i down = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c)), nibble);
-        const __m128i b = BlendChannel(blue, up, down, weightA, weightB);
-        const __m128i g = BlendChannel(green, up, down, weightA, weightB);
-        const __m128i r = BlendChannel(red, up, down, weightA, weightB);
+        __m128i b;
+        __m128i g;
+        __m128i r;
+        if constexpr (Mixed) {
+            const __m128i down = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c)), nibble);
+            b = BlendChannel(blue, up, down, weightA, weightB);
+            g = BlendChannel(green, up, down, weightA, weightB);
+            r = BlendChannel(red, up, down, weightA, weightB);
+        } else {
+            b = _mm_shuffle_epi8(blue, up);
+            g = _mm_shuffle_epi8(green, up);
+            r = _mm_shuffle_epi8(red, up);
+        }
         // Bytes B, G, R, A of each pixel in memory order: 0xAARRGGBB little-endian.
         const __m128i bgLow = _mm_unpacklo_epi8(b, g);
         const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
@@ -73,6 +85,13 @@ __attribute__((target("ssse3"))) int BlendSixteens(const uint8_t* upper, const u
         _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
     }
     return c;
+}
+
+int BlendSixteens(const uint8_t* upper, const uint8_t* lower, int count, uint32_t weight,
+                  const std::array<uint32_t, 16>& palette, uint32_t* out)
+{
+    return weight == 0 ? SixteensOf<false>(upper, lower, count, weight, palette, out)
+                       : SixteensOf<true>(upper, lower, count, weight, palette, out);
 }
 
 const bool HasSsse3 = __builtin_cpu_supports("ssse3");
