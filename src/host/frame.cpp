@@ -9,9 +9,6 @@ namespace {
 
 constexpr int BytesPerRow = FrameRowCells;
 
-// Eight colour numbers of one byte offset, in memory order.
-inline uint64_t EightPixels(uint32_t cell) { return Frame::CellColourNumbers(cell); }
-
 // The cells of row y of the page at start: in place, or gathered when the row runs past
 // the top of display memory and wraps to offset 0, as the adapter's address counter does.
 inline const uint32_t* CellsOfRow(const uint32_t* planes, uint16_t start, int y,
@@ -42,7 +39,7 @@ void Frame::ColourNumbers(std::span<uint8_t, FramePixels> out) const
     for (int y = 0; y < FrameHeight; ++y) {
         const uint32_t* cells = CellsOfRow(planes_, startOffset_, y, wrapped);
         for (int column = 0; column < BytesPerRow; ++column) {
-            const uint64_t eight = EightPixels(cells[column]);
+            const uint64_t eight = Frame::CellColourNumbers(cells[column]);
             std::memcpy(to, &eight, sizeof eight);
             to += 8;
         }
@@ -66,7 +63,7 @@ void Frame::Argb(std::span<uint32_t, FramePixels> out) const
     for (int y = 0; y < FrameHeight; ++y) {
         const uint32_t* cells = CellsOfRow(planes_, startOffset_, y, wrapped);
         for (int column = 0; column < BytesPerRow; ++column) {
-            const uint64_t eight = EightPixels(cells[column]);
+            const uint64_t eight = Frame::CellColourNumbers(cells[column]);
             uint8_t colours[8];
             std::memcpy(colours, &eight, sizeof colours);
             for (int pixel = 0; pixel < 8; ++pixel) to[pixel] = argb[colours[pixel]];
