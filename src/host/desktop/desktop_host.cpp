@@ -343,7 +343,7 @@ uint32_t DesktopHost::TimeOfDayCentis()
 void DesktopHost::Present(const Frame& shown, PresentReason reason)
 {
     if (reason == PresentReason::Snapshot) return;  // only a recording host writes snapshots
-    FeedAudio();
+    FeedAudio(soundClock_.Now(NowMicros()));
     if (reason == PresentReason::PageSelect) {
         ++pageSelects_;
         if (setupStage_ == SetupStage::DialogOpen) {  // the dialog closed, the show goes on
@@ -405,10 +405,10 @@ void DesktopHost::ShowFrame(bool all)
 void DesktopHost::Tone(uint32_t hz)
 {
     if (!synth_) return;
-    const uint64_t now = NowMicros();
-    FeedAudio();
+    const uint64_t at = soundClock_.Now(NowMicros());
+    FeedAudio(at);
     const bool wasBusy = synth_->Busy();
-    synth_->Change(now, hz);
+    synth_->Change(at, hz);
     if (wasBusy || !synth_->Busy()) return;
     // A tone starts: keep some silence queued ahead of it, so that the samples rendered at
     // each later call arrive before the device runs dry.
@@ -421,11 +421,11 @@ void DesktopHost::Tone(uint32_t hz)
     }
 }
 
-void DesktopHost::FeedAudio()
+void DesktopHost::FeedAudio(uint64_t soundMicros)
 {
     if (!synth_ || !synth_->Busy()) return;
     samples_.clear();
-    synth_->Render(NowMicros(), samples_);
+    synth_->Render(soundMicros, samples_);
     if (samples_.empty()) return;
     if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
         ReportOnce(audioReported_, std::string("cannot queue sound: ") + SDL_GetError());
@@ -549,7 +549,7 @@ void DesktopHost::Pump()
         windowChanged_ = false;
         ShowFrame(true);
     }
-    FeedAudio();
+    FeedAudio(soundClock_.Now(NowMicros()));
 }
 
 bool DesktopHost::PollEvent(InputEvent& event)
@@ -571,6 +571,14 @@ bool DesktopHost::PollEvent(InputEvent& event)
 }
 
 void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
+{
+    const uint64_t began = NowMicros();
+    Wait(untilMicros, awaitingKey);
+    // A loaded machine may wake the process late: a tone still ends where the PC's wait did.
+    soundClock_.WaitEnded(untilMicros, began, NowMicros());
+}
+
+void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
 {
     // Only the setup dialog waits for a key.
     if (awaitingKey && setupStage_ == SetupStage::Pressed) setupStage_ = SetupStage::DialogOpen;

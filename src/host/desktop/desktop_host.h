@@ -40,6 +40,7 @@
 #include "host/desktop/key_translator.h"
 #include "host/desktop/page_mirror.h"
 #include "host/desktop/pointer_filter.h"
+#include "host/desktop/sound_clock.h"
 #include "host/desktop/tone_synth.h"
 #include "host/desktop/window_presenter.h"
 #include "host/desktop/x_connection_watch.h"
@@ -97,7 +98,8 @@ private:
     void Draw(const Frame& shown);
     void DrawHeldFrame(uint64_t now);
     void ShowFrame(bool all);
-    void FeedAudio();
+    void Wait(uint64_t untilMicros, bool awaitingKey);
+    void FeedAudio(uint64_t soundMicros);
     void ReportOnce(bool& reported, const std::string& message);
 
     DesktopConfig config_;
@@ -134,6 +136,7 @@ private:
 
     uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: silent
     std::optional<ToneSynth> synth_;
+    SoundClock soundClock_;  // where the samples are placed
     std::vector<int16_t> samples_;
 
     bool presentReported_ = false;
