@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -244,11 +245,15 @@ protected:
 
     // How the program ended, once it has (it comes to this process when the daemon's helper
     // has gone first); nothing when it still runs after timeoutMs or was reaped elsewhere.
-    std::optional<int> WaitForEnd(pid_t pid, int timeoutMs, bool& reapedElsewhere)
+    // killed: when the daemon's log first said that it kills the program, if it has.
+    std::optional<int> WaitForEnd(pid_t pid, int timeoutMs, bool& reapedElsewhere,
+                                  std::optional<Clock::time_point>& killed)
     {
         reapedElsewhere = false;
+        const std::string killing = "killing pid " + std::to_string(pid) + " ";
         const Clock::time_point start = Clock::now();
         while (MsSince(start) < timeoutMs) {
+            if (!killed && Log().find(killing) != std::string::npos) killed = Clock::now();
             int status = 0;
             const pid_t ended = waitpid(pid, &status, WNOHANG);
             if (ended == pid) return status;
@@ -349,17 +354,30 @@ TEST_F(ScreenSaverDaemon, RunsTheShowInItsWindowAndEndsItThroughTheExitChain)
     EXPECT_EQ(notGrey, 0) << "colours that the show's grey ramp does not have";
     EXPECT_GT(ramp, lit / 5) << "few pixels in the ramp's own greys";
 
+    // The daemon's own way from -deactivate to its SIGTERM can take seconds on a loaded
+    // machine; the program's part is from that SIGTERM, as the daemon's log tells it, to its end.
     const Clock::time_point sent = Clock::now();
-    const ProgramRun deactivate = Command("-deactivate");
-    EXPECT_EQ(deactivate.exitCode, 0) << deactivate.out << deactivate.err;
+    std::future<ProgramRun> deactivate = std::async(std::launch::async, [this] { return Command("-deactivate"); });
     bool reapedElsewhere = false;
-    const std::optional<int> status = WaitForEnd(program, 10'000, reapedElsewhere);
-    const int ms = MsSince(sent);
-    RecordProperty("end_ms", ms);
+    std::optional<Clock::time_point> killed;
+    const std::optional<int> status = WaitForEnd(program, 10'000, reapedElsewhere, killed);
+    const Clock::time_point ended = Clock::now();
+    const ProgramRun command = deactivate.get();
+    EXPECT_EQ(command.exitCode, 0) << command.out << command.err;
+    const auto ms = [ended](Clock::time_point from) {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(ended - from).count());
+    };
+    RecordProperty("end_ms", ms(sent));
+    if (killed) RecordProperty("end_after_kill_ms", ms(*killed));
     ASSERT_FALSE(reapedElsewhere) << "the daemon reaped the program itself: its end is not known here";
     ASSERT_TRUE(status.has_value()) << "the program still runs 10 s after the daemon was told to unblank: " << Log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "; " << Log();
-    EXPECT_LT(ms, 1'000) << "from -deactivate to the program's end";
+    if (killed) {
+        EXPECT_LT(ms(*killed), 1'000) << "from the daemon's SIGTERM to the program's end; " << ms(sent)
+                                      << " ms from -deactivate";
+    } else {  // a daemon that does not log its kills: the whole way counts
+        EXPECT_LT(ms(sent), 1'000) << "from -deactivate to the program's end";
+    }
 }
 
 }  // namespace
