@@ -343,7 +343,7 @@ uint32_t DesktopHost::TimeOfDayCentis()
 void DesktopHost::Present(const Frame& shown, PresentReason reason)
 {
     if (reason == PresentReason::Snapshot) return;  // only a recording host writes snapshots
-    FeedAudio(soundClock_.Now(NowMicros()));
+    FeedAudio(SoundNow());
     if (reason == PresentReason::PageSelect) {
         ++pageSelects_;
         if (setupStage_ == SetupStage::DialogOpen) {  // the dialog closed, the show goes on
@@ -405,7 +405,7 @@ void DesktopHost::ShowFrame(bool all)
 void DesktopHost::Tone(uint32_t hz)
 {
     if (!synth_) return;
-    const uint64_t at = soundClock_.Now(NowMicros());
+    const uint64_t at = SoundNow();
     FeedAudio(at);
     const bool wasBusy = synth_->Busy();
     synth_->Change(at, hz);
@@ -549,7 +549,7 @@ void DesktopHost::Pump()
         windowChanged_ = false;
         ShowFrame(true);
     }
-    FeedAudio(soundClock_.Now(NowMicros()));
+    FeedAudio(SoundNow());
 }
 
 bool DesktopHost::PollEvent(InputEvent& event)

@@ -99,6 +99,7 @@ private:
     void DrawHeldFrame(uint64_t now);
     void ShowFrame(bool all);
     void Wait(uint64_t untilMicros, bool awaitingKey);
+    uint64_t SoundNow() { return soundClock_.Now(NowMicros()); }
     void FeedAudio(uint64_t soundMicros);
     void ReportOnce(bool& reported, const std::string& message);
 
