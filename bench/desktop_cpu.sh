@@ -18,8 +18,10 @@
 # Targets (the total of process and X server): at 640x480 at most 0.75 times the cheaper
 # hack and at most 1.25 times the floor; at 1280x960 at most 1.25 times the floor.
 #
-# The load of a shared machine moves every row from one minute to the next, so all the
-# programs run in turn ROUNDS times (default 3) and the table gives each one's median.
+# The load of a shared machine moves every row from one minute to the next, and galaxy's
+# cost depends on the galaxies it happens to draw (one run can cost three times another),
+# so all the programs run in turn ROUNDS times (default 5); the table gives each one's
+# median, and the lowest and highest total of its rounds.
 #
 # usage: bench/desktop_cpu.sh [BUILD_DIR]   (default: build; needs bin/tesserium and
 #        bin/tesserium-lib there, Xvfb, a C compiler with SDL2, xscreensaver-data and
@@ -29,7 +31,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 seconds=${SECONDS_PER_RUN:-20}
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-5}
 hacks=/usr/libexec/xscreensaver
 for need in "$build/bin/tesserium" "$build/bin/tesserium-lib" "$hacks/strange" "$hacks/galaxy"; do
     [[ -x "$need" ]] || { echo "desktop_cpu: missing $need" >&2; exit 1; }
@@ -116,20 +118,21 @@ for round in $(seq "$rounds"); do
     measure galaxy 640x480 -- "$hacks/galaxy" -delay 32000 -geometry 640x480
 done
 
-# The median of column COLUMN (1 process, 2 X, 3 total) of a program's rounds.
+# Column COLUMN (1 process, 2 X, 3 total) of a program's rounds, lowest first.
+rounds_of() { printf '%s' "${runs[$1]}" | awk -v c="$2" '{ print $c }' | sort -g; }
 median() {
-    printf '%s' "${runs[$1]}" | awk -v c="$2" '{ print $c }' | sort -g |
-        awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    rounds_of "$1" "$2" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
+total_range() { rounds_of "$1" 3 | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'; }
 declare -A total
 echo
-printf '%-14s %-9s %8s %8s %8s   (%% of one core, %s s each, median of %d)\n' program window process X total \
-    "$seconds" "$rounds"
+printf '%-14s %-9s %8s %8s %8s %13s   (%% of one core, %s s each, median of %d)\n' program window process X total \
+    "total range" "$seconds" "$rounds"
 for key in "${order[@]}"; do
     read -r name size <<< "$key"
     total["$name-$size"]=$(median "$key" 3)
-    printf '%-14s %-9s %8.1f %8.1f %8.1f\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
-        "${total[$name-$size]}"
+    printf '%-14s %-9s %8.1f %8.1f %8.1f %13s\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
+        "${total[$name-$size]}" "$(total_range "$key")"
 done
 
 missed=0
