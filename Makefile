@@ -76,7 +76,7 @@ web: build web-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web
-	node src/host/web/serve.js $(WEB_BUILD)/web $(WEB_PORT)
+	node src/hosts/web/serve.js $(WEB_BUILD)/web $(WEB_PORT)
 
 $(WEB_TOOLS): tests/web/package.json tests/web/package-lock.json | web-deps
 	cd tests/web && npm ci --no-audit --no-fund

@@ -1,1 +1,1 @@
-tesserium_benchmark(adapter_bench adapter_bench.cpp DEPS tesserium_pc tesserium_host)
+tesserium_benchmark(adapter_bench adapter_bench.cpp DEPS tesserium_pc tesserium_pc_testing)

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "host/null_host.h"
+#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 

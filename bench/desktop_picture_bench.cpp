@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "host/desktop/frame_changes.h"
-#include "host/desktop/page_mirror.h"
-#include "host/desktop/picture_scaler.h"
+#include "hosts/desktop/frame_changes.h"
+#include "hosts/desktop/page_mirror.h"
+#include "hosts/desktop/picture_scaler.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/projection.h"
 #include "engine/random.h"
 #include "engine/rotation.h"
-#include "host/null_host.h"
+#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/display.h"

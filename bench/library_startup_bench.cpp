@@ -15,9 +15,9 @@
 
 #include "driver/allocate.h"
 #include "driver/library_startup.h"
-#include "driver/program_path.h"
+#include "runtime/program_path.h"
 #include "driver/show_state.h"
-#include "host/null_host.h"
+#include "support/null_host.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"

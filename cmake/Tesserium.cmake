@@ -1,24 +1,61 @@
-# tesserium_layer(NAME DEPS ...): a static library from the folder's .cpp files,
-# and, when the folder has *_test.cpp files, a test executable NAME_tests run by CTest.
+# How the tree is built: each folder is one CMake target that sees its own headers and
+# those of the targets it declares, and nothing else, so an include of a folder it has not
+# declared (a higher floor above all) fails to compile.
+#
+# A target's headers are included by their folder's path, "pc/machine.h",
+# "hosts/common/host_options.h", "support/pc_fixture.h": the path below src/, below tests/,
+# or below the project's root (tools/). The compiler finds them through the target's include
+# view, a folder in the build tree that holds one link to the target's own folder under that
+# path; a target gets the views of the targets it declares, and no other.
+
+# The path by which the headers of the current folder are included.
+function(tesserium_include_prefix out)
+  file(RELATIVE_PATH prefix ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(prefix MATCHES "^\\.\\.")
+    file(RELATIVE_PATH prefix ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(prefix MATCHES "^\\.\\.")
+    file(RELATIVE_PATH prefix ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(${out} ${prefix} PARENT_SCOPE)
+endfunction()
+
+# Gives target the include view of the current folder: PUBLIC, or INTERFACE for a target
+# without sources of its own.
+function(tesserium_include_view target scope)
+  tesserium_include_prefix(prefix)
+  set(view ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${view}/${prefix} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(REMOVE ${view}/${prefix})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view}/${prefix} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${view})
+endfunction()
+
+# tesserium_component(NAME [DEPS lib...] [USES lib...] [TEST_DEPS lib...])
+#
+# A static library from the folder's .cpp files (an interface library when there are none)
+# that sees the folder's headers. DEPS are what its headers include, passed on to whoever
+# links it; USES are what only its sources include. When the folder has *_test.cpp files,
+# a test executable NAME_tests, run by CTest, sees NAME, its USES and the TEST_DEPS.
 # New source and test files are picked up without editing any CMakeLists.
-function(tesserium_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+function(tesserium_component name)
+  cmake_parse_arguments(ARG "" "" "DEPS;USES;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(_test|_fuzz|_bench|/main)\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tesserium_include_view(${name} PUBLIC)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_USES})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    tesserium_include_view(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests AND NOT EMSCRIPTEN)
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_USES} ${ARG_TEST_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       TESSERIUM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TESSERIUM_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)

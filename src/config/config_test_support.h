@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "host/fault_files.h"
-#include "host/null_host.h"
+#include "support/fault_files.h"
+#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace config_test {
 
@@ -74,7 +74,6 @@ public:
     explicit MachineOver(host::HostFiles& files) : host_(files), previous_(pc::bound)
     {
         machine_ = std::make_unique<pc::Machine>(host_, pc::MachineConfig{});
-        machine_->SetProcessEnd([](int code) { throw ProcessEnded{code}; });
         pc::Bind(machine_.get());
     }
     ~MachineOver()

@@ -13,8 +13,8 @@
 #include "config/ini_reader.h"
 #include "config/ini_registry.h"
 #include "config/settings.h"
-#include "driver/program_path.h"
-#include "host/null_host.h"
+#include "runtime/program_path.h"
+#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 
@@ -124,15 +124,18 @@ private:
     int nextFd_ = 3;
 };
 
+// The test host, but an end of the process is a fault: no load or save may end it.
+class AbortingHost final : public host::NullHost {
+public:
+    using NullHost::NullHost;
+    void EndProcess(int) override { std::abort(); }
+};
+
 struct Rig {
     MemoryFiles files;
-    host::NullHost host{files};
+    AbortingHost host{files};
     pc::Machine machine{host, pc::MachineConfig{}};
-    Rig()
-    {
-        machine.SetProcessEnd([](int) { std::abort(); });
-        pc::Bind(&machine);
-    }
+    Rig() { pc::Bind(&machine); }
 };
 
 void Check(bool holds)

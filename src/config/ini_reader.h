@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "config/dos_file.h"
-#include "config/short_string.h"
+#include "runtime/short_string.h"
 
 inline config::TextReader IniText;   // the file being read
 inline std::string IniFileName;      // its name, kept to reopen it for every section

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "config/short_string.h"
+#include "runtime/short_string.h"
 
 namespace IniKind {
 inline constexpr uint8_t Flag = 0;    // Target: one byte, 0 off, 1 on

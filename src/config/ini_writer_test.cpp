@@ -10,8 +10,8 @@
 #include "config/ini_reader.h"
 #include "config/ini_registry.h"
 #include "config/settings.h"
-#include "driver/program_path.h"
-#include "host/fault_files.h"
+#include "runtime/program_path.h"
+#include "support/fault_files.h"
 
 namespace {
 

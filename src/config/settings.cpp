@@ -1,7 +1,7 @@
 #include "config/settings.h"
 
 #include "config/ini_registry.h"
-#include "driver/program_path.h"
+#include "runtime/program_path.h"
 
 namespace {
 

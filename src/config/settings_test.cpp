@@ -9,8 +9,8 @@
 
 #include "config/config_test_support.h"
 #include "config/ini_reader.h"
-#include "driver/program_path.h"
-#include "host/fault_files.h"
+#include "runtime/program_path.h"
+#include "support/fault_files.h"
 
 namespace {
 

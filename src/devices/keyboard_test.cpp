@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/timer.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

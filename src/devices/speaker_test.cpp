@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

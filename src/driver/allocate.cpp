@@ -3,10 +3,9 @@
 #include "driver/show_state.h"
 #include "library/library_state.h"
 #include "pc/pc.h"
+#include "runtime/allocate_checked.h"
 
 namespace {
-
-constexpr uint8_t OutOfMemoryExit = 8;
 
 uint16_t CloudBytes() { return static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)); }
 
@@ -25,15 +24,6 @@ void ReleaseCloud(PointCloud& cloud)
 }
 
 }  // namespace
-
-void AllocateChecked(uint16_t size, void*& block)
-{
-    if (uint32_t{size} > MaxAvail()) Halt(OutOfMemoryExit);
-    block = GetMem(size);
-    if (block == nullptr) Halt(OutOfMemoryExit);
-}
-
-void AllocateObjectOffsets() { AllocateChecked(static_cast<uint16_t>(4 * ObjectCount), ObjectOffsets); }
 
 void AllocateShowBuffers()
 {

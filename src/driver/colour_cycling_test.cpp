@@ -11,7 +11,7 @@
 #include "engine/random.h"
 #include "library/library_state.h"
 #include "screen/display.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "driver/info_line.h"
 
-#include "config/short_string.h"
+#include "runtime/short_string.h"
 #include "driver/show_state.h"
 #include "library/library_state.h"
 #include "screen/display.h"

@@ -1,7 +1,7 @@
 #include "driver/library_startup.h"
 
 #include "driver/allocate.h"
-#include "driver/program_path.h"
+#include "runtime/program_path.h"
 #include "driver/show_state.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
@@ -11,10 +11,7 @@
 void StartLibrary()
 {
     SplitProgramPath(ProgramPath());
-    OpenLibrary();
-    ReadLibraryHeader();
-    AllocateObjectOffsets();
-    const uint64_t recordBytes = ReadObjectOffsets();
+    const uint64_t recordBytes = IndexLibrary();
     AllocateShowBuffers();
     if (XmsPresent != 0) FillCache(TargetCloud, recordBytes);
 }

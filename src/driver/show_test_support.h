@@ -7,6 +7,8 @@
 
 #include "config/settings.h"
 #include "devices/exit_hook.h"
+#include "driver/allocate.h"
+#include "driver/library_startup.h"
 #include "driver/show.h"
 #include "library/library_test_support.h"
 #include "screen/display.h"
@@ -22,6 +24,14 @@ inline TestObject Named(const char* name, int points, int seed)
 
 inline TestObject Unnamed(int points, int seed) { return {"", library_test::Points(points, seed)}; }
 
+// A machine that runs the program's own start-up: the show's buffers are given back before
+// it goes, as the end of the process would.
+class StartedMachine final : public library_test::LibraryMachine {
+public:
+    using LibraryMachine::LibraryMachine;
+    ~StartedMachine() { ReleaseBuffers(); }
+};
+
 class ShowMachine {
 public:
     explicit ShowMachine(const std::vector<TestObject>& objects)
@@ -29,7 +39,7 @@ public:
         dir_.Write("tesserium.lib", library_test::LibraryImage(objects));
         pc::MachineConfig config;
         config.retraceAlways = true;
-        pc_ = std::make_unique<library_test::LibraryMachine>(dir_ / "tesserium", config);
+        pc_ = std::make_unique<StartedMachine>(dir_ / "tesserium", config);
         IntroMessage = 0;
         InstallHooks();
         StartLibrary();
@@ -40,7 +50,7 @@ public:
 
 private:
     library_test::ScratchDir dir_;
-    std::unique_ptr<library_test::LibraryMachine> pc_;
+    std::unique_ptr<StartedMachine> pc_;
 };
 
 // A hold's worth of time, then the end of the hold. The morph's shuffle reseeds the

@@ -10,7 +10,7 @@
 #include "driver/show_state.h"
 #include "library/xms_cache.h"
 #include "screen/setup_dialog.h"
-#include "pc/dos_calls.h"
+#include "runtime/dos_calls.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 

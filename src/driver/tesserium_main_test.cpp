@@ -7,7 +7,7 @@
 
 #include "config/settings.h"
 #include "driver/show_state.h"
-#include "library/library_test_support.h"
+#include "driver/show_test_support.h"
 #include "screen/screen_state.h"
 
 namespace {
@@ -24,7 +24,7 @@ public:
                                                                 {"Star", library_test::Points(70, 3)}}));
         dir_.Write("tesserium.ini", "[SETUP]\r\nIntroMessage=OFF\r\n");  // the show at once, no intro
         config.retraceAlways = true;
-        pc_ = std::make_unique<library_test::LibraryMachine>(dir_ / "tesserium", config);
+        pc_ = std::make_unique<show_test::StartedMachine>(dir_ / "tesserium", config);
     }
     pc::Machine& Machine() { return pc_->Machine(); }
     host::NullHost& Host() { return static_cast<host::NullHost&>(pc_->Machine().Host()); }
@@ -32,15 +32,12 @@ public:
 
 private:
     library_test::ScratchDir dir_;
-    std::unique_ptr<library_test::LibraryMachine> pc_;
+    std::unique_ptr<show_test::StartedMachine> pc_;
 };
 
 void KeyAt(ProgramMachine& pc, uint64_t ms, uint8_t ascii)
 {
-    host::InputEvent e;
-    e.kind = host::InputEvent::Kind::Key;
-    e.ascii = ascii;
-    pc.Host().Queue(ms * Ms, e);
+    pc.Host().Queue(ms * Ms, host::KeyEvent(ascii, 0));
 }
 
 int RunToEnd()

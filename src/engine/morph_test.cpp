@@ -9,7 +9,7 @@
 #include "config/settings.h"
 #include "engine/random.h"
 #include "engine/test_cloud.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

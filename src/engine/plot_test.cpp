@@ -10,7 +10,7 @@
 #include "config/settings.h"
 #include "engine/test_cloud.h"
 #include "screen/screen_state.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

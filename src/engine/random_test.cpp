@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/morph.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 TEST(Random, Next32MatchesThePcg32CheckValues)
 {

@@ -48,6 +48,10 @@ public:
     // Called once, last, before the process ends with exitCode: flush recordings,
     // close windows and audio.
     virtual void Shutdown(int exitCode) = 0;
+
+    // Ends the process with exitCode, after Shutdown. It does not return; a host that
+    // cannot end its process (a test's, a page's) throws or waits forever instead.
+    virtual void EndProcess(int exitCode) = 0;
 };
 
 }  // namespace host

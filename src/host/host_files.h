@@ -51,7 +51,9 @@ public:
     virtual void WriteStderr(const void* bytes, uint32_t count) = 0;
 };
 
-// The process's own file system (POSIX).
-HostFiles& PosixFiles();
+// The companion of a file that is replaced whole (the settings): the new content is written
+// under this name beside the file, then renamed over it. A host that keeps the file in
+// another folder keeps its companion there too.
+inline std::string SaveCompanion(const std::string& path) { return path + ".tmp"; }
 
 }  // namespace host

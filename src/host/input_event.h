@@ -22,4 +22,22 @@ struct InputEvent {
     int32_t dy = 0;
 };
 
+// A keystroke: the BIOS character code (0 for an extended key) and scan code.
+constexpr InputEvent KeyEvent(uint8_t ascii, uint8_t scan)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::Key;
+    event.ascii = ascii;
+    event.scan = scan;
+    return event;
+}
+
+// An event without data: PrintScreen or Snapshot.
+constexpr InputEvent SignalEvent(InputEvent::Kind kind)
+{
+    InputEvent event;
+    event.kind = kind;
+    return event;
+}
+
 }  // namespace host

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "library/byte_source.h"
-#include "pc/dos_calls.h"
+#include "runtime/dos_calls.h"
 
 namespace library {
 

@@ -1,5 +1,5 @@
 // libFuzzer target for the object library: every input is a library file, or an
-// executable that may carry one, read through the program's own start-up steps on a PC
+// executable that may carry one, read through the library's own start-up steps on a PC
 // whose files live in memory, with or without the XMS cache. Besides the sanitizers it
 // checks what a start-up must never do: accept a library that the tool's check refuses,
 // load an object other than the record its offset points to, pass a cloud buffer's end,
@@ -14,23 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/allocate.h"
-#include "driver/library_startup.h"
-#include "driver/program_path.h"
-#include "driver/show_state.h"
-#include "host/null_host.h"
 #include "library/library_check.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "runtime/allocate_checked.h"
+#include "runtime/program_path.h"
+#include "support/null_host.h"
 
 namespace {
-
-struct ProcessEnded {
-    int code;
-};
 
 // Files of one flat folder, in memory, read only.
 class MemoryFiles final : public host::HostFiles {
@@ -122,12 +116,37 @@ void Check(bool holds)
     if (!holds) __builtin_trap();
 }
 
+// The cloud that objects are loaded into and the cache is filled through, as the show's
+// target cloud is: MaxPoints points on the program's heap.
+PointCloud cloud;
+
 void ResetState()
 {
     ResetLibraryState();
     ResetProgramPathState();
-    ShownFlags = nullptr;
-    CurrentCloud = TargetCloud = PreviousCloud = RotatedCloud = PointCloud();
+    cloud = PointCloud();
+}
+
+// The library's start-up: the XMS check, the path split, the index, the cloud, the cache.
+void StartLibrary()
+{
+    XmsDetect();
+    SplitProgramPath(ProgramPath());
+    const uint64_t recordBytes = IndexLibrary();
+    void* block = nullptr;
+    AllocateChecked(static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)), block);
+    cloud = PointCloud(block, MaxPoints);
+    cloud.SetCount(0);
+    if (XmsPresent != 0) FillCache(cloud, recordBytes);
+}
+
+// What the end of the process gives back.
+void ReleaseBlocks()
+{
+    FreeMem(ObjectOffsets, static_cast<uint16_t>(4 * ObjectCount));
+    ObjectOffsets = nullptr;
+    if (cloud.HasBuffer()) FreeMem(cloud.Bytes(), static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)));
+    cloud = PointCloud();
 }
 
 // Every object loaded, compared with the record its offset pointed to in the file.
@@ -141,12 +160,12 @@ void CheckObjects(const std::string& file, int64_t base)
     const uint16_t step = count > 256 ? count / 256 : 1;
     for (uint32_t i = 0; i < count; i += step) {
         const library::RecordInfo& r = scan.records[i];
-        TargetCloud.SetCount(0);
-        LoadObject(TargetCloud, static_cast<uint16_t>(i));
+        cloud.SetCount(0);
+        LoadObject(cloud, static_cast<uint16_t>(i));
         Check(CurrentName.length == r.nameLength);
         Check(std::memcmp(CurrentName.chars, file.data() + r.position + 1, r.nameLength) == 0);
-        Check(TargetCloud.Count() == r.points && r.points <= TargetCloud.Capacity());
-        Check(std::memcmp(TargetCloud.Bytes() + 2, file.data() + r.position + 3 + r.nameLength, 6 * size_t{r.points}) == 0);
+        Check(cloud.Count() == r.points && r.points <= cloud.Capacity());
+        Check(std::memcmp(cloud.Bytes() + 2, file.data() + r.position + 3 + r.nameLength, 6 * size_t{r.points}) == 0);
     }
 }
 
@@ -173,23 +192,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     host.SetDeadEnd([] { throw ProcessEnded{65}; });
     {
         pc::Machine machine(host, config);
-        machine.SetProcessEnd([](int code) { throw ProcessEnded{code}; });
         pc::Bind(&machine);
         ResetState();
         bool started = false;
         try {
-            XmsDetect();
             StartLibrary();
             started = true;
         } catch (const ProcessEnded& end) {
-            Check(end.code == 2 || end.code == 8);
-            ReleaseBuffers();  // what the process end would have given back
+            Check(end.exitCode == 2 || end.exitCode == 8);
+            ReleaseBlocks();
         }
         if (started) {
             try {
-                LoadFirstObject();
+                LoadObject(cloud, static_cast<uint16_t>(ObjectCount - 1));  // the show's first object
                 CheckObjects(file, LibraryBase);
-                ShutDownLibrary();
+                CloseLibrary();
+                ReleaseBlocks();
             } catch (const ProcessEnded&) {
                 Check(false);  // nothing after a sound start-up ends the process
             }

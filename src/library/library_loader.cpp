@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/program_path.h"
 #include "library/image_length.h"
 #include "library/library_check.h"
 #include "library/library_file.h"
 #include "library/library_format.h"
+#include "library/library_record.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/pc.h"
+#include "runtime/allocate_checked.h"
+#include "runtime/program_path.h"
 
 namespace {
 
 constexpr uint8_t LibraryExit = 2;
-
-// 6 * count bytes, the product in 16 bits, no more than the cloud holds.
-uint16_t PointBytes(const PointCloud& cloud, uint16_t count)
-{
-    const auto bytes = static_cast<uint16_t>(6 * count);
-    const uint32_t room = cloud.ByteCapacity() >= 2 ? cloud.ByteCapacity() - 2 : 0;
-    return static_cast<uint16_t>(std::min<uint32_t>(bytes, room));
-}
 
 int32_t FilePosition(uint16_t index)
 {
@@ -78,19 +72,18 @@ uint64_t ReadObjectOffsets()
     return summary.packedBytes;
 }
 
+uint64_t IndexLibrary()
+{
+    OpenLibrary();
+    ReadLibraryHeader();
+    AllocateChecked(static_cast<uint16_t>(4 * ObjectCount), ObjectOffsets);
+    return ReadObjectOffsets();
+}
+
 void RefuseLibrary(const std::string& what)
 {
     library::WriteStandardOutput("Bad object library: " + LibraryPath + ": " + what + "\r\n");
     Halt(LibraryExit);
-}
-
-void ReadRecordHere(PointCloud& cloud)
-{
-    library::DosRead(LibraryFile, &CurrentName.length, 1);
-    library::DosRead(LibraryFile, CurrentName.chars, CurrentName.length);
-    if (!cloud.HasBuffer()) return;
-    library::DosRead(LibraryFile, cloud.Bytes(), 2);
-    library::DosRead(LibraryFile, cloud.Bytes() + 2, PointBytes(cloud, cloud.Count()));
 }
 
 void LoadObject(PointCloud& cloud, uint16_t index)
@@ -106,7 +99,7 @@ void LoadObject(PointCloud& cloud, uint16_t index)
     XmsCopyFromCache(XmsHandle, name + 1, CurrentName.length, o + 1);
     if (!cloud.HasBuffer()) return;
     XmsCopyFromCache(XmsHandle, cloud.Bytes(), 2, o + CurrentName.length + 1);
-    XmsCopyFromCache(XmsHandle, cloud.Bytes() + 2, PointBytes(cloud, cloud.Count()), o + CurrentName.length + 3);
+    XmsCopyFromCache(XmsHandle, cloud.Bytes() + 2, RecordPointBytes(cloud, cloud.Count()), o + CurrentName.length + 3);
 }
 
 void CloseLibrary() { library::DosClose(LibraryFile); }

@@ -32,14 +32,16 @@ uint64_t ReadObjectOffsets();
 // process with exit code 2.
 [[noreturn]] void RefuseLibrary(const std::string& what);
 
+// The library's part of start-up (steps 9 to 11): OpenLibrary, ReadLibraryHeader, the
+// ObjectOffsets block of 4 * ObjectCount bytes (the product in 16 bits) with
+// AllocateChecked, and ReadObjectOffsets, whose sum of record sizes it returns for the
+// cache (FillCache).
+uint64_t IndexLibrary();
+
 // Reads object index into cloud, from the cache when it is in use, else from the file:
 // afterwards CurrentName holds its name and cloud its count and points. Nothing is
 // reported; the points read never pass the cloud's capacity.
 void LoadObject(PointCloud& cloud, uint16_t index);
-
-// Reads a record at the file's current position into CurrentName and cloud: the length
-// byte, the characters, the count, the points. Read errors are not detected.
-void ReadRecordHere(PointCloud& cloud);
 
 // Closes LibraryFile.
 void CloseLibrary();

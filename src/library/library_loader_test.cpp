@@ -185,40 +185,4 @@ TEST(ReadObjectOffsets, AcceptsTheLargestRecordsAndFewObjects)
     EXPECT_EQ(Load(1), Expected(objects[1]));
 }
 
-TEST(AllocateChecked, EndsSilentlyWithCode8WhenTheHeapIsTooSmall)
-{
-    // Offsets 12 bytes, flags 3, then four clouds of 6 * 10922 + 2 bytes each.
-    const std::vector<TestObject> objects = {{"A", Points(3, 1)}, {"", Points(10922, 2)}, {"C", Points(1, 3)}};
-    struct Case {
-        uint32_t heapBytes;
-        int exitCode;
-    };
-    for (const Case c : {Case{10, 8}, Case{12 + 3 + 3 * 65534, 8}, Case{12 + 3 + 4 * 65534 - 1, 8},
-                         Case{12 + 3 + 4 * 65534, -1}}) {
-        SCOPED_TRACE(c.heapBytes);
-        ScratchDir dir;
-        dir.Write("DEMO.LIB", LibraryImage(objects));
-        pc::MachineConfig config;
-        config.heapLimitBytes = c.heapBytes;
-        LibraryMachine pc(dir / "DEMO.EXE", config);
-        EXPECT_EQ(RunLibraryStartup(), c.exitCode);
-        EXPECT_EQ(pc.Out(), "");
-    }
-}
-
-TEST(ReleaseBuffers, GivesBackEveryByteAndForgetsTheBlocks)
-{
-    ScratchDir dir;
-    dir.Write("DEMO.LIB", LibraryImage(Three));
-    LibraryMachine pc(dir / "DEMO.EXE");
-    ASSERT_EQ(RunLibraryStartup(), -1);
-    EXPECT_EQ(pc.Machine().HeapUsed(), 12u + 3u + 4u * (6u * 50u + 2u));
-    CloseLibrary();
-    ReleaseBuffers();
-    EXPECT_EQ(pc.Machine().HeapUsed(), 0u);
-    EXPECT_EQ(ObjectOffsets, nullptr);
-    EXPECT_FALSE(TargetCloud.HasBuffer());
-    EXPECT_EQ(pc.Machine().DosServices().OpenHandles(), 0);
-}
-
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/short_string.h"
+#include "runtime/short_string.h"
 #include "pc/registers.h"
 
 // A ShortString with one spare byte behind its last character: an even-length move of

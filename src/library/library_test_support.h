@@ -14,18 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/allocate.h"
-#include "driver/library_startup.h"
-#include "driver/program_path.h"
-#include "driver/show_state.h"
 #include "engine/point_cloud.h"
-#include "host/null_host.h"
+#include "fixture/test_machine.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "support/test_machine.h"
+#include "runtime/allocate_checked.h"
+#include "runtime/program_path.h"
+#include "support/null_host.h"
 
 namespace library_test {
 
@@ -162,8 +160,13 @@ private:
     int reads_ = 0;
 };
 
+// The cloud that the tests load objects into and fill the cache through: MaxPoints points
+// on the program's heap, taken by RunLibraryStartup.
+inline PointCloud LoadCloud;
+
 // A fresh PC running the program at programPath, bound for its lifetime, every subsystem's
-// state reset; standard output is kept. The start-up's heap blocks are released with it.
+// state reset; standard output is kept. The library's heap blocks are released with it; a
+// test that runs more of the start-up releases the rest itself.
 class LibraryMachine {
 public:
     explicit LibraryMachine(const std::string& programPath, pc::MachineConfig config = {}) : host_(files_)
@@ -171,13 +174,16 @@ public:
         config.programPath = programPath;
         host_.SetDeadEnd([] { throw ProcessEnded{65}; });
         machine_ = std::make_unique<pc::Machine>(host_, std::move(config));
-        machine_->SetProcessEnd([](int code) { throw ProcessEnded{code}; });
         pc::Bind(machine_.get());
         ResetProgramState();
     }
     ~LibraryMachine()
     {
-        ReleaseBuffers();  // what the end of the process gives back
+        // What the end of the process gives back.
+        FreeMem(ObjectOffsets, static_cast<uint16_t>(4 * ObjectCount));
+        ObjectOffsets = nullptr;
+        if (LoadCloud.HasBuffer()) FreeMem(LoadCloud.Bytes(), static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)));
+        LoadCloud = PointCloud();
         machine_.reset();
         pc::Bind(nullptr);
     }
@@ -191,13 +197,20 @@ private:
     std::unique_ptr<pc::Machine> machine_;
 };
 
-// The start-up's library steps: the XMS check (step 6), then steps 8 to 13. The exit code
-// when the process ended on the way, else -1.
+// The start-up's library steps: the XMS check (step 6), the path split (step 8), the
+// library's index (steps 9 to 11), LoadCloud in place of the show's buffers and the cache
+// (step 13). The exit code when the process ended on the way, else -1.
 inline int RunLibraryStartup()
 {
     try {
         XmsDetect();
-        StartLibrary();
+        SplitProgramPath(ProgramPath());
+        const uint64_t recordBytes = IndexLibrary();
+        void* block = nullptr;
+        AllocateChecked(static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)), block);
+        LoadCloud = PointCloud(block, MaxPoints);
+        LoadCloud.SetCount(0);
+        if (XmsPresent != 0) FillCache(LoadCloud, recordBytes);
     } catch (const ProcessEnded& end) {
         return end.exitCode;
     }
@@ -212,9 +225,9 @@ struct Loaded {
 
 inline Loaded Load(uint16_t index)
 {
-    LoadObject(TargetCloud, index);
+    LoadObject(LoadCloud, index);
     Loaded l{std::string(CurrentName.View()), {}};
-    for (uint16_t i = 0; i < TargetCloud.Size(); ++i) l.points.push_back(TargetCloud[i]);
+    for (uint16_t i = 0; i < LoadCloud.Size(); ++i) l.points.push_back(LoadCloud[i]);
     return l;
 }
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "library/library_file.h"
-#include "library/library_loader.h"
+#include "library/library_record.h"
 #include "library/library_state.h"
 #include "pc/pc.h"
 #include "pc/xms.h"

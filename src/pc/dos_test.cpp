@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fault_files.h"
+#include "support/fault_files.h"
 #include "support/pc_fixture.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "pc/machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -22,10 +21,6 @@ constexpr uint32_t UnlimitedHeap = 0x7FFFFFFFu;
 Machine::Machine(host::Host& host, MachineConfig config)
     : host_(host), config_(std::move(config)), xms_(config_.xmsKb), dos_(*this, host.Files())
 {
-    processEnd_ = [](int code) {
-        std::fflush(nullptr);
-        std::exit(code);
-    };
     vectors_[0x05] = FarProc{&Machine::Int05, this};
     vectors_[0x08] = FarProc{&Machine::Int08, this};
     vectors_[0x10] = FarProc{&Machine::Int10, this};
@@ -417,7 +412,7 @@ void Machine::Terminate(int exitCode)
         terminating_ = true;
         host_.Shutdown(exitCode);
     }
-    processEnd_(exitCode);
+    host_.EndProcess(exitCode);
     std::abort();  // a process end that returned
 }
 

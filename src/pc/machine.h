@@ -123,12 +123,10 @@ public:
     FarProc ExitProc() const { return exitProc_; }
     void SetExitProc(FarProc proc) { exitProc_ = proc; }
     // Runs the exit chain (each procedure is removed before it runs, so it may put the
-    // previous one back), shuts the host down and ends the process with exitCode.
+    // previous one back), shuts the host down and has it end the process with exitCode.
     [[noreturn]] void Terminate(int exitCode);
     // Runs what is left of the exit chain; safe to call again (it is empty then).
     void RunExitChain();
-    // What ends the process after the chain: by default std::exit; tests put a throw here.
-    void SetProcessEnd(std::function<void(int)> end) { processEnd_ = std::move(end); }
     // A stop requested from outside (a signal): the next idle step terminates with code
     // (0 to 255).
     void RequestStop(int exitCode) { stopCode_ = exitCode; }
@@ -222,7 +220,6 @@ private:
     Dos dos_;
     std::array<FarProc, 256> vectors_{};
     FarProc exitProc_{};
-    std::function<void(int)> processEnd_;
     int stopCode_ = -1;  // none requested
     bool terminating_ = false;
 

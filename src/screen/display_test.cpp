@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/screen_state.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

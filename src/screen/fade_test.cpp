@@ -6,7 +6,7 @@
 
 #include "devices/printscreen.h"
 #include "devices/timer.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

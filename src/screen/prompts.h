@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "config/short_string.h"
+#include "runtime/short_string.h"
 
 // Draws question and a space at (x, y), then "(Y/N) " and the current answer ("[YES] "
 // for any non-zero answer, "[NO] " for 0), and waits for Y, N (either case), Enter or

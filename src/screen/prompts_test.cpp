@@ -11,7 +11,7 @@
 #include "devices/timer.h"
 #include "screen/display.h"
 #include "screen/text.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "config/config_test_support.h"
 #include "devices/timer.h"
-#include "driver/program_path.h"
+#include "runtime/program_path.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 #include "screen/logo_bitmap.h"
 #include "screen/text.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "config/short_string.h"
+#include "runtime/short_string.h"
 
 // Draws text with its first glyph's top-left pixel at (x, y) on page 1 (segment A800h)
 // when page is 1 and on page 0 otherwise, the ink in colour (its low four bits). The pen

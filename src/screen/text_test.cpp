@@ -8,7 +8,7 @@
 
 #include "screen/display.h"
 #include "screen/font.h"
-#include "support/test_machine.h"
+#include "fixture/test_machine.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ struct RunCase {
     const char* input;     // the input script; nullptr: none
     std::vector<std::string> args;
 };
+
+// A case prints as its name in the test's description.
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<RunCase>& Cases()
 {

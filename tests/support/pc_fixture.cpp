@@ -4,7 +4,6 @@ PcFixture::PcFixture(pc::MachineConfig config)
 {
     host_.SetDeadEnd([] { throw ProcessEnded{65}; });
     machine_ = std::make_unique<pc::Machine>(host_, std::move(config));
-    machine_->SetProcessEnd([](int code) { throw ProcessEnded{code}; });
     pc::Bind(machine_.get());
 }
 

@@ -1,17 +1,14 @@
 // A fresh emulated PC on the null host (virtual clock), bound as the program's machine
-// for the fixture's lifetime. The process end throws ProcessEnded instead of exiting.
+// for the fixture's lifetime. The process end throws ProcessEnded
+// (null_host.h) instead of exiting.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "host/null_host.h"
+#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-
-struct ProcessEnded {
-    int exitCode;
-};
 
 class PcFixture {
 public:

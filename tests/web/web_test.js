@@ -16,7 +16,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const { chromium } = require("playwright-core");
-const { serve } = require("../../src/host/web/serve.js");
+const { serve } = require("../../src/hosts/web/serve.js");
 
 const Root = path.resolve(__dirname, "../..");
 const Width = 640;
@@ -116,7 +116,7 @@ function recordHeadless(args, frames, work) {
   fs.copyFileSync(args.native, program);
   fs.chmodSync(program, 0o755);
   fs.copyFileSync(path.join(path.dirname(args.native), "tesserium.lib"), path.join(dir, "tesserium.lib"));
-  fs.copyFileSync(path.join(Root, "src/host/web/page/tesserium.ini"), path.join(dir, "tesserium.ini"));
+  fs.copyFileSync(path.join(Root, "src/hosts/web/page/tesserium.ini"), path.join(dir, "tesserium.ini"));
   const record = path.join(dir, "frames");
   fs.mkdirSync(record);
   const run = childProcess.spawnSync(program, ["--headless", "--time", StartTime, "--frames", String(frames), "--record", record],

@@ -1,0 +1,107 @@
+// tesserium: parses the host options, builds the machine and the host, binds the machine
+// and runs the program, which ends the process through the machine's Terminate.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "driver/tesserium_main.h"
+#include "hosts/common/host_options.h"
+#include "hosts/desktop/desktop_host.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/input_script.h"
+#include "hosts/headless/png_recorder.h"
+#include "hosts/posix/local_time.h"
+#include "hosts/posix/process_guard.h"
+#include "hosts/posix/settings_place.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
+
+namespace {
+
+int BadCommandLine(const std::string& message)
+{
+    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), app::UsageText().c_str());
+    return app::UsageExit;
+}
+
+// The program's own full path, symbolic links resolved.
+std::string ProgramPath(const char* argv0)
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) return self.string();
+    const std::filesystem::path fallback = std::filesystem::absolute(argv0, ec);
+    return ec ? std::string(argv0) : fallback.string();
+}
+
+// The desktop: full screen or a window, with keyboard, mouse and sound, on the real clock.
+int RunDesktop(const app::HostOptions& options, const char* argv0)
+{
+    if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
+    if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
+    std::string error;
+    host::DesktopConfig config;
+    if (!app::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
+        return BadCommandLine(error);
+    config.setup = options.setup;
+    config.fullScreen = !options.window && !options.setup;
+    config.windowWidth = options.windowWidth;
+    config.windowHeight = options.windowHeight;
+    config.startCentis = options.startCentis;
+    config.keyAfterFrames = options.frames;
+    const std::string programPath = ProgramPath(argv0);
+    host::RedirectedFiles files = app::SettingsFilesFor(programPath);
+    const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error, files);
+    if (!desktop) {
+        std::fprintf(stderr, "tesserium: %s\n", error.c_str());
+        return app::UsageExit;
+    }
+    pc::Machine machine(*desktop, app::MachineConfigFor(options, programPath));
+    pc::Bind(&machine);
+    host::GuardProcess(machine, host::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
+    machine.Terminate(TesseriumMain());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    app::HostOptions options;
+    std::string error;
+    if (!app::ParseHostOptions(args, options, error)) return BadCommandLine(error);
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts(app::VersionText.c_str());
+        return 0;
+    }
+    if (!options.headless) return RunDesktop(options, argv[0]);
+
+    // Everything the run needs is checked before the machine starts.
+    host::HeadlessConfig headless;
+    headless.realtime = options.realtime;
+    headless.startCentis = options.startCentis ? *options.startCentis : host::LocalTimeOfDayCentis();
+    headless.keyAfterFrames = options.frames;
+    if (!options.inputFile.empty() && !host::ReadInputScript(options.inputFile, headless.script, error))
+        return BadCommandLine(error);
+    if (!options.recordDirectory.empty()) {
+        if (!host::PrepareRecordDirectory(options.recordDirectory, error)) return BadCommandLine(error);
+        headless.recordDirectory = options.recordDirectory;
+    }
+
+    const std::string programPath = ProgramPath(argv[0]);
+    host::RedirectedFiles files = app::SettingsFilesFor(programPath);
+    host::HeadlessHost host(std::move(headless), files);
+    pc::Machine machine(host, app::MachineConfigFor(options, programPath));
+    host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
+    pc::Bind(&machine);
+    host::GuardProcess(machine);
+    machine.Terminate(TesseriumMain());
+}

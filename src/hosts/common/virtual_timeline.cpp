@@ -1,0 +1,37 @@
+#include "hosts/common/virtual_timeline.h"
+
+#include <algorithm>
+
+namespace host {
+
+uint32_t VirtualTimeline::TimeOfDayCentis() const
+{
+    constexpr uint64_t Day = 24ull * 60 * 60 * 100;
+    return static_cast<uint32_t>((startCentis_ + nowMicros_ / 10000) % Day);
+}
+
+void VirtualTimeline::Queue(uint64_t atMicros, const InputEvent& event)
+{
+    const auto at = std::upper_bound(queue_.begin(), queue_.end(), atMicros,
+                                     [](uint64_t t, const Timed& e) { return t < e.atMicros; });
+    queue_.insert(at, Timed{atMicros, event});
+}
+
+bool VirtualTimeline::Poll(InputEvent& event)
+{
+    if (queue_.empty() || queue_.front().atMicros > nowMicros_) return false;
+    event = queue_.front().event;
+    queue_.pop_front();
+    return true;
+}
+
+bool VirtualTimeline::Sleep(uint64_t untilMicros, bool awaitingKey)
+{
+    uint64_t wake = untilMicros;
+    if (!queue_.empty()) wake = std::min(wake, std::max(queue_.front().atMicros, nowMicros_));
+    if (wake == Never || (awaitingKey && queue_.empty())) return false;
+    nowMicros_ = std::max(nowMicros_, wake);
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,630 @@
+#include "hosts/desktop/desktop_host.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "hosts/posix/local_time.h"
+#include "hosts/posix/process_guard.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
+constexpr uint64_t LongestWaitMicros = 100'000;     // a signal's stop request waits no longer
+constexpr uint64_t ToneWaitMicros = 10'000;         // while a tone sounds, samples follow this often
+constexpr uint64_t AudioLeadMicros = 30'000;        // silence queued ahead of a tone
+constexpr uint64_t QuitKeyMicros = 50'000;          // after a quit request, an Esc this often
+constexpr uint64_t HoldMicros = 12'000;             // a frame without a page flip waits this long
+constexpr uint64_t PumpMicros = 2'000;              // between waits, input is read this often
+// Under X, SDL reads the window system whenever the connection has news, and besides: this
+// often for a while after news (an input method answers a key by itself, SDL holds a focus
+// change back for a moment), otherwise this seldom.
+constexpr uint64_t SdlPumpAfterNewsMicros = 20'000;
+constexpr uint64_t NewsLastsMicros = 500'000;
+constexpr uint64_t SdlPumpQuietMicros = 250'000;
+constexpr int AudioRate = 48'000;
+constexpr int16_t ToneAmplitude = 6'000;
+constexpr const char* Title = "Tesserium";
+
+InputEvent Button(InputEvent::Kind kind, uint8_t button)
+{
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    return event;
+}
+
+// The mouse driver's button number (1 left, 2 right, 3 middle) of an SDL button, or 0.
+uint8_t DriverButton(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
+// The display that holds the pointer; the first one when that cannot be told.
+int DisplayWithPointer()
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_Point pointer{x, y};
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return i;
+    }
+    return 0;
+}
+
+// Whether a renderer draws in hardware here. Asked in a child process of its own, before
+// this one opens the display: trying it loads the OpenGL driver, a software rasteriser
+// where there is no GPU, which this process would otherwise carry to its end.
+bool HardwareRendererAvailable()
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(2);
+        SDL_Window* probe = SDL_CreateWindow(Title, 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        std::string ignored;
+        _exit(probe && MakeRendererPresenter(probe, true, ignored) ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports a machine without a sound card on standard error, from inside the library,
+// when SDL tries it; here that is no error (the show runs silently), so its reports are
+// turned off before SDL loads the same library. The library stays loaded: SDL uses it.
+void SilenceAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&IgnoreAlsaError);
+    }
+}
+
+}  // namespace
+
+// For builds with LeakSanitizer: the D-Bus library, which SDL uses to reach the desktop's
+// services, keeps one allocation of its own to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std::string& error, HostFiles& files)
+{
+    std::unique_ptr<DesktopHost> desktop(new DesktopHost(config, files));
+    if (!desktop->OpenWindow(error)) return nullptr;
+    desktop->OpenAudio();
+    // The clock starts when the show can: window and audio are ready.
+    desktop->epoch_ = std::chrono::steady_clock::now();
+    desktop->pointer_.Restart(0);
+    return desktop;
+}
+
+DesktopHost::DesktopHost(const DesktopConfig& config, HostFiles& files)
+    : config_(config), files_(&files), epoch_(std::chrono::steady_clock::now())
+{
+}
+
+DesktopHost::~DesktopHost() { Shutdown(0); }
+
+bool DesktopHost::OpenWindow(std::string& error)
+{
+    // The PC's own handlers take SIGINT and SIGTERM; SDL must not turn them into quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface stays a plain framebuffer, without a renderer behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A screen saver does not keep the desktop from blanking or locking the screen.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, Title);
+
+    // Only the window systems that the environment names are tried (and the console's
+    // KMS/DRM), so that a missing one says nothing on standard error and SDL never falls
+    // back to a driver that shows nothing. An SDL_VIDEODRIVER of the user's own wins.
+    // Another program's window is an X window.
+    const bool hack = config_.foreignWindow.has_value();
+    const bool x11 = SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY");
+    const bool wayland = !hack && SDL_getenv("WAYLAND_DISPLAY") && *SDL_getenv("WAYLAND_DISPLAY");
+    if (hack && !x11) {
+        error = "no X display to draw into (DISPLAY is not set); use --headless to run without one";
+        return false;
+    }
+    const std::string drivers =
+        hack ? "x11" : std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "kmsdrm";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    const char* forced = SDL_getenv("TESSERIUM_RENDER");
+    const std::string render = forced ? forced : "";
+    const bool tryRenderer = render.empty() && (x11 || wayland) && HardwareRendererAvailable();
+    // A renderer may draw into another program's window with OpenGL; only then is OpenGL
+    // loaded for it (a software OpenGL would cost more than the window surface).
+    if (hack && (tryRenderer || render == "renderer")) SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const bool named = x11 || wayland || SDL_getenv("SDL_VIDEODRIVER");
+        const std::string why = named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        error = "no display to show on (" + why + "); use --headless to run without one";
+        return false;
+    }
+    sdlStarted_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (driverName == "offscreen" || driverName == "dummy") {
+        error = "no display to show on (SDL's " + driverName + " video driver shows nothing); use --headless "
+                "to run without one";
+        return false;
+    }
+
+    if (hack) {
+        if (!OpenForeignWindow(error)) return false;
+    } else {
+        const int display = DisplayWithPointer();
+        SDL_Rect bounds{0, 0, config_.windowWidth, config_.windowHeight};
+        uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config_.fullScreen) {
+            if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+                error = std::string("cannot read the display's size: ") + SDL_GetError();
+                return false;
+            }
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        } else {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
+        window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h, flags);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
+            return false;
+        }
+    }
+
+    render_ = render;
+    tryRenderer_ = tryRenderer;
+    if (!MakePresenter(error)) return false;
+
+    if (!hack) {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        if (SDL_ShowCursor(SDL_DISABLE) < 0) {
+            ReportOnce(presentReported_, std::string("cannot hide the pointer: ") + SDL_GetError());
+        }
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_StartTextInput();
+    }
+    if (config_.setup) {
+        InputEvent press;
+        press.kind = InputEvent::Kind::PrintScreen;
+        pending_.push_back(press);
+        setupStage_ = SetupStage::Pressed;
+    }
+    xWatch_ = XConnectionWatch::Of(window_);
+    ShowFrame(true);  // black until the first frame
+    return true;
+}
+
+bool DesktopHost::MakePresenter(std::string& error)
+{
+    std::string why;
+    if (render_ == "renderer") {
+        presenter_ = MakeRendererPresenter(window_, false, why);
+    } else if (render_ == "surface") {
+        presenter_ = MakeSurfacePresenter(window_, why);
+    } else if (render_.empty()) {
+        if (tryRenderer_) presenter_ = MakeRendererPresenter(window_, true, why);
+        if (!presenter_) presenter_ = MakeSurfacePresenter(window_, why);
+    } else {
+        why = "TESSERIUM_RENDER must be surface or renderer, not '" + render_ + "'";
+    }
+    if (!presenter_) {
+        error = "cannot draw into the window: " + why;
+        return false;
+    }
+    return true;
+}
+
+bool DesktopHost::OpenForeignWindow(std::string& error)
+{
+    if (!foreign_) foreign_ = ForeignWindow::Open(*config_.foreignWindow, error);
+    if (!foreign_) return false;
+    // SDL reads the window's size here, once.
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(foreign_->Id())));
+    if (!window_) {
+        error = std::string("cannot draw into the X window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+// The window's size, taken from its own events; a window that is gone ends the show as a
+// closed one does, and nothing is drawn into it any more.
+void DesktopHost::FollowForeignWindow()
+{
+    switch (foreign_->Poll()) {
+    case ForeignWindow::Change::Same:
+        break;
+    case ForeignWindow::Change::Resized: {
+        // SDL knows a window of another program only at the size it had when SDL took it
+        // up, and telling SDL a new size would make it fix the window's size hints; so SDL
+        // takes it up again. The window itself is left as it is.
+        presenter_.reset();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        std::string error;
+        if (!OpenForeignWindow(error) || !MakePresenter(error)) {
+            ReportOnce(presentReported_, error);
+            presenter_.reset();
+            quitRequested_ = true;
+            break;
+        }
+        windowChanged_ = true;
+        break;
+    }
+    case ForeignWindow::Change::Gone:
+        presenter_.reset();
+        quitRequested_ = true;
+        break;
+    }
+}
+
+void DesktopHost::OpenAudio()
+{
+    // No audio device is no error: the show runs silently and says nothing.
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = AudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audioDevice_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    synth_.emplace(have.freq, ToneAmplitude);
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+uint64_t DesktopHost::NowMicros()
+{
+    const auto elapsed = std::chrono::steady_clock::now() - epoch_;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+uint32_t DesktopHost::TimeOfDayCentis()
+{
+    if (config_.startCentis) return static_cast<uint32_t>((*config_.startCentis + NowMicros() / 10'000) % CentisPerDay);
+    return LocalTimeOfDayCentis();
+}
+
+void DesktopHost::Present(const Frame& shown, PresentReason reason)
+{
+    if (reason == PresentReason::Snapshot) return;  // only a recording host writes snapshots
+    FeedAudio(SoundNow());
+    if (reason == PresentReason::PageSelect) {
+        ++pageSelects_;
+        if (setupStage_ == SetupStage::DialogOpen) {  // the dialog closed, the show goes on
+            setupStage_ = SetupStage::Off;
+            quitRequested_ = true;
+        }
+        if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
+            pending_.push_back(KeyEvent(0x20, 0x39));
+        }
+    }
+    if (reason == PresentReason::Update) {
+        // A change of colours or a write to the page on display: drawn with the next page
+        // flip, which in the show follows within a frame, or once it has waited HoldMicros.
+        if (!held_) heldSinceMicros_ = NowMicros();
+        held_.emplace(shown);
+        if (NowMicros() - heldSinceMicros_ < HoldMicros) return;
+    }
+    held_.reset();
+    Draw(shown);
+}
+
+void DesktopHost::Draw(const Frame& shown)
+{
+    std::array<uint32_t, 16> palette{};
+    for (size_t c = 0; c < palette.size(); ++c) {
+        const Rgb6& rgb = shown.Palette()[c];
+        palette[c] = shown.Graphics() ? 0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 |
+                                            uint32_t{Expand6(rgb.green)} << 8 | Expand6(rgb.blue)
+                                      : 0xFF000000u;
+    }
+    mirror_.Update(shown, palette, changes_);
+    if (changes_.Empty() || !presenter_) return;  // nothing visible changed, or no window
+    std::string error;
+    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
+        ReportOnce(presentReported_, error);
+        windowChanged_ = true;  // the next pump draws everything again
+    }
+}
+
+void DesktopHost::DrawHeldFrame(uint64_t now)
+{
+    if (!held_ || now - heldSinceMicros_ < HoldMicros) return;
+    const Frame frame = *held_;
+    held_.reset();
+    Draw(frame);
+}
+
+void DesktopHost::ShowFrame(bool all)
+{
+    if (!presenter_) return;
+    if (all) presenter_->WindowChanged();
+    changes_.AddAll();
+    std::string error;
+    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
+        ReportOnce(presentReported_, error);
+    }
+}
+
+void DesktopHost::Tone(uint32_t hz)
+{
+    if (!synth_) return;
+    const uint64_t at = SoundNow();
+    FeedAudio(at);
+    const bool wasBusy = synth_->Busy();
+    synth_->Change(at, hz);
+    if (wasBusy || !synth_->Busy()) return;
+    // A tone starts: keep some silence queued ahead of it, so that the samples rendered at
+    // each later call arrive before the device runs dry.
+    const uint32_t queuedSamples = SDL_GetQueuedAudioSize(audioDevice_) / sizeof(int16_t);
+    const auto leadSamples = static_cast<uint32_t>(static_cast<uint64_t>(synth_->SampleRate()) * AudioLeadMicros / 1'000'000);
+    if (queuedSamples >= leadSamples) return;
+    samples_.assign(leadSamples - queuedSamples, int16_t{0});
+    if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
+        ReportOnce(audioReported_, std::string("cannot queue sound: ") + SDL_GetError());
+    }
+}
+
+void DesktopHost::FeedAudio(uint64_t soundMicros)
+{
+    if (!synth_ || !synth_->Busy()) return;
+    samples_.clear();
+    synth_->Render(soundMicros, samples_);
+    if (samples_.empty()) return;
+    if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
+        ReportOnce(audioReported_, std::string("cannot queue sound: ") + SDL_GetError());
+    }
+}
+
+void DesktopHost::HandleWindowEvent(uint8_t event)
+{
+    switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        pointer_.Restart(NowMicros());
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        pointer_.Restart(NowMicros());
+        windowChanged_ = true;
+        break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        windowChanged_ = true;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quitRequested_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopHost::Pump()
+{
+    if (!sdlStarted_) return;
+    const uint64_t now = NowMicros();
+    // Positions come from the window system's pointer on the whole screen: a window's own
+    // coordinates shift without any event when the window moves or goes full screen.
+    int x = 0;
+    int y = 0;
+    if (const std::optional<uint64_t> due = pointer_.BaselineDueMicros(); due && now >= *due) {
+        SDL_GetGlobalMouseState(&x, &y);
+        pointer_.TakeBaselineIfDue(now, x, y);
+    }
+    bool moved = false;
+    const uint32_t windowId = SDL_GetWindowID(window_);
+    const bool input = !foreign_;  // another program's window: its owner holds the input
+    bool sdlPump = !xWatch_;
+    if (xWatch_) {
+        const uint64_t sincePump = now - lastSdlPumpMicros_;
+        // A wait that just ended without news spares asking again.
+        const bool news = !quietAfterWait_ && xWatch_->HasInput();
+        quietAfterWait_ = false;
+        if (news) {
+            lastNewsMicros_ = now;
+            sdlPump = true;
+        } else {
+            const bool afterNews = now - lastNewsMicros_ < NewsLastsMicros;
+            sdlPump = sincePump >= (afterNews ? SdlPumpAfterNewsMicros : SdlPumpQuietMicros);
+        }
+    }
+    if (sdlPump) {
+        lastSdlPumpMicros_ = now;
+        SDL_PumpEvents();
+    }
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (!input && event.type != SDL_QUIT) continue;
+        switch (event.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == windowId) HandleWindowEvent(event.window.event);
+            break;
+        case SDL_KEYDOWN:
+            keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, pending_);
+            break;
+        case SDL_TEXTINPUT:
+            keys_.Text(event.text.text, pending_);
+            break;
+        case SDL_MOUSEMOTION:
+            moved = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Press(button, now)) {
+                pending_.push_back(Button(InputEvent::Kind::MouseDown, button));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Release(button, now)) {
+                pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            windowChanged_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (foreign_) FollowForeignWindow();
+    keys_.Flush(pending_);
+    for (const uint8_t button : buttons_.Due(now)) pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
+    int dx = 0;
+    int dy = 0;
+    if (moved) SDL_GetGlobalMouseState(&x, &y);
+    if (moved && pointer_.Moved(now, x, y, dx, dy)) {
+        InputEvent motion;
+        motion.kind = InputEvent::Kind::MouseMove;
+        motion.dx = dx;
+        motion.dy = dy;
+        pending_.push_back(motion);
+    }
+    if (quitRequested_ && now >= nextQuitKeyMicros_) {
+        pending_.push_back(KeyEvent(0x1B, 0x01));
+        nextQuitKeyMicros_ = now + QuitKeyMicros;
+    }
+    if (windowChanged_) {
+        windowChanged_ = false;
+        ShowFrame(true);
+    }
+    FeedAudio(SoundNow());
+}
+
+bool DesktopHost::PollEvent(InputEvent& event)
+{
+    // The PC asks for input many times a frame (around each wait, each retrace poll); the
+    // window system is read after every wait and otherwise at most every PumpMicros.
+    if (pending_.empty()) {
+        const uint64_t now = NowMicros();
+        if (pumpDue_ || now - lastPumpMicros_ >= PumpMicros) {
+            pumpDue_ = false;
+            lastPumpMicros_ = now;
+            Pump();
+        }
+    }
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
+{
+    const uint64_t began = NowMicros();
+    Wait(untilMicros, awaitingKey);
+    // A loaded machine may wake the process late: a tone still ends where the PC's wait did.
+    soundClock_.WaitEnded(untilMicros, began, NowMicros());
+}
+
+void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
+{
+    // Only the setup dialog waits for a key.
+    if (awaitingKey && setupStage_ == SetupStage::Pressed) setupStage_ = SetupStage::DialogOpen;
+    if (!sdlStarted_ || !pending_.empty()) return;
+    uint64_t now = NowMicros();
+    DrawHeldFrame(now);
+    if (held_) {
+        untilMicros = std::min(untilMicros, heldSinceMicros_ + HoldMicros);
+    }
+    now = NowMicros();
+    uint64_t wake = untilMicros;
+    if (quitRequested_) wake = std::min(wake, nextQuitKeyMicros_);
+    if (const std::optional<uint64_t> baseline = pointer_.BaselineDueMicros()) wake = std::min(wake, *baseline);
+    if (const std::optional<uint64_t> release = buttons_.NextDueMicros()) wake = std::min(wake, *release);
+    if (synth_ && synth_->Busy()) wake = std::min(wake, now + ToneWaitMicros);
+    wake = std::min(wake, now + LongestWaitMicros);
+    if (wake <= now) return;
+    pumpDue_ = true;
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    if (xWatch_) {
+        quietAfterWait_ = !xWatch_->Wait(wake - now);
+        return;
+    }
+    // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
+    const auto waitMs = static_cast<int>((wake - now) / 1000);
+    if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, waitMs) == 1) return;
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    const uint64_t later = NowMicros();
+    if (later < wake) std::this_thread::sleep_for(std::chrono::microseconds(wake - later));
+}
+
+void DesktopHost::EndProcess(int exitCode) { EndThisProcess(exitCode); }
+
+void DesktopHost::Shutdown(int /*exitCode*/)
+{
+    xWatch_.reset();
+    if (audioDevice_ != 0) {
+        SDL_CloseAudioDevice(audioDevice_);
+        audioDevice_ = 0;
+    }
+    synth_.reset();
+    presenter_.reset();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdlStarted_) {
+        SDL_Quit();
+        sdlStarted_ = false;
+    }
+    foreign_.reset();
+}
+
+void DesktopHost::ReportOnce(bool& reported, const std::string& message)
+{
+    if (reported) return;
+    reported = true;
+    const std::string line = "tesserium: " + message + "\n";
+    files_->WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
+}
+
+}  // namespace host

@@ -1,0 +1,149 @@
+// The desktop host: the show full screen on the display that holds the pointer, or in a
+// resizable window, with keyboard, mouse and sound, on the real clock. It is the only
+// part of the system that uses SDL.
+//
+// - Picture: the displayed page at 4:3, centred, presented only when the PC hands a frame
+//   over and something in it changed; the pointer is hidden.
+// - Keyboard: BIOS keystrokes (key_translator.h); PrintScreen raises interrupt 05h. The
+//   window grabs the keyboard while it has focus, so that a desktop's own binding of
+//   PrintScreen does not take the key.
+// - Mouse: presses at once, releases after a shortest hold (button_hold.h); motion
+//   filtered (pointer_filter.h).
+// - Closing the window or a quit request from the desktop: the host types Esc every 50 ms
+//   until the program ends, so that it ends as a key ends it, through its normal shutdown.
+// - Sound: the speaker's square wave, queued from the main thread; silent where no audio
+//   device opens.
+//
+// - Hack mode (foreignWindow): the show is drawn into an existing X window, such as the
+//   one a screen-saver daemon gives its hack. The daemon holds keyboard and mouse and ends
+//   the hack itself, so no input reaches the show; the window's size is followed, and a
+//   window that is destroyed ends the show as a closed window does.
+// - Setup (setup): PrintScreen is pressed at once, so the setup dialog opens on the first
+//   frame; once the dialog has closed and the show goes on, the host ends it as a closed
+//   window does.
+//
+// Environment: TESSERIUM_RENDER=surface or renderer forces the way the picture is drawn
+// (by default a hardware-accelerated renderer where there is one, else the window surface).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/desktop/button_hold.h"
+#include "hosts/desktop/foreign_window.h"
+#include "hosts/desktop/key_translator.h"
+#include "hosts/desktop/page_mirror.h"
+#include "hosts/common/pointer_filter.h"
+#include "hosts/desktop/sound_clock.h"
+#include "hosts/desktop/tone_synth.h"
+#include "hosts/desktop/window_presenter.h"
+#include "hosts/desktop/x_connection_watch.h"
+#include "host/host.h"
+#include "hosts/posix/posix_files.h"
+
+struct SDL_Window;
+
+namespace host {
+
+struct DesktopConfig {
+    bool fullScreen = true;
+    int windowWidth = 1280;  // with fullScreen false
+    int windowHeight = 960;
+    std::optional<uint32_t> startCentis;     // the time of day at start; none: the local time
+    std::optional<uint32_t> keyAfterFrames;  // a space key once this many frames were shown
+    std::optional<unsigned long> foreignWindow;  // hack mode: this X window (0: the root window)
+    bool setup = false;                          // the setup dialog at once, then the end
+};
+
+class DesktopHost : public Host {
+public:
+    // Opens the window and, where one opens, the audio device. Returns nullptr with a
+    // one-line error when there is no display or no window can be made.
+    static std::unique_ptr<DesktopHost> Open(const DesktopConfig& config, std::string& error,
+                                             HostFiles& files = PosixFiles());
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    uint64_t NowMicros() override;
+    uint32_t TimeOfDayCentis() override;
+    void Present(const Frame& shown, PresentReason reason) override;
+    void Tone(uint32_t hz) override;
+    bool PollEvent(InputEvent& event) override;
+    // Waits until untilMicros or the next event, at most 100 ms at a time, so that a stop
+    // requested by a signal is taken promptly: on the X connection itself, or elsewhere
+    // with SDL_WaitEventTimeout.
+    void Sleep(uint64_t untilMicros, bool awaitingKey) override;
+    HostFiles& Files() override { return *files_; }
+    // Closes the audio device and the window, and shuts SDL down. Safe to call twice.
+    void Shutdown(int exitCode) override;
+    void EndProcess(int exitCode) override;
+
+    // How the picture is drawn: "surface" or the renderer's name.
+    std::string PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
+
+private:
+    DesktopHost(const DesktopConfig& config, HostFiles& files);
+    bool OpenWindow(std::string& error);
+    void OpenAudio();
+    bool OpenForeignWindow(std::string& error);
+    bool MakePresenter(std::string& error);
+    void Pump();
+    void FollowForeignWindow();
+    void HandleWindowEvent(uint8_t event);
+    void Draw(const Frame& shown);
+    void DrawHeldFrame(uint64_t now);
+    void ShowFrame(bool all);
+    void Wait(uint64_t untilMicros, bool awaitingKey);
+    uint64_t SoundNow() { return soundClock_.Now(NowMicros()); }
+    void FeedAudio(uint64_t soundMicros);
+    void ReportOnce(bool& reported, const std::string& message);
+
+    DesktopConfig config_;
+    HostFiles* files_;
+    std::chrono::steady_clock::time_point epoch_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<ForeignWindow> foreign_;  // hack mode: the window drawn into
+    std::unique_ptr<WindowPresenter> presenter_;
+    std::string render_;        // TESSERIUM_RENDER: "surface", "renderer" or "" to choose
+    bool tryRenderer_ = false;  // choosing: a hardware renderer exists
+
+    PageMirror mirror_;  // the picture on display
+    FrameChanges changes_;
+    std::optional<Frame> held_;  // handed over, not drawn yet
+    uint64_t heldSinceMicros_ = 0;
+    bool windowChanged_ = false;
+    int pageSelects_ = 0;
+
+    std::deque<InputEvent> pending_;
+    std::unique_ptr<XConnectionWatch> xWatch_;  // under X: SDL reads only when there is news
+    uint64_t lastPumpMicros_ = 0;
+    uint64_t lastSdlPumpMicros_ = 0;
+    uint64_t lastNewsMicros_ = 0;  // the X connection last had input
+    bool quietAfterWait_ = false;  // the last wait ended with no input on the X connection
+    bool pumpDue_ = true;  // a wait ended: read the window system at the next poll
+    KeyTranslator keys_;
+    PointerFilter pointer_;
+    ButtonHold buttons_;
+    bool quitRequested_ = false;
+    uint64_t nextQuitKeyMicros_ = 0;
+    enum class SetupStage { Off, Pressed, DialogOpen };
+    SetupStage setupStage_ = SetupStage::Off;
+
+    uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: silent
+    std::optional<ToneSynth> synth_;
+    SoundClock soundClock_;  // where the samples are placed
+    std::vector<int16_t> samples_;
+
+    bool presentReported_ = false;
+    bool audioReported_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,308 @@
+#include "hosts/desktop/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hosts/desktop/blend_row.h"
+
+namespace host {
+
+PictureRect FitPicture(int outputWidth, int outputHeight)
+{
+    if (outputWidth <= 0 || outputHeight <= 0) return {};
+    PictureRect rect;
+    if (int64_t{outputWidth} * 3 >= int64_t{outputHeight} * 4) {
+        rect.height = outputHeight;
+        rect.width = static_cast<int>((int64_t{outputHeight} * 4 + 1) / 3);
+    } else {
+        rect.width = outputWidth;
+        rect.height = static_cast<int>((int64_t{outputWidth} * 3 + 2) / 4);
+    }
+    rect.width = std::clamp(rect.width, 1, outputWidth);
+    rect.height = std::clamp(rect.height, 1, outputHeight);
+    rect.x = (outputWidth - rect.width) / 2;
+    rect.y = (outputHeight - rect.height) / 2;
+    return rect;
+}
+
+int IntegerFactor(int sourceSize, int targetSize)
+{
+    if (sourceSize <= 0 || targetSize <= sourceSize) return 1;
+    return (targetSize + sourceSize - 1) / sourceSize;
+}
+
+// Output pixel o samples the integer-scaled axis (sourceSize * factor long) at its centre,
+// u = (o + 1/2) * scaled / outputSize - 1/2, linearly between scaled pixels floor(u) and
+// floor(u) + 1. Both are copies of one source pixel unless u falls between two copies of
+// neighbours; only then does the output blend two source pixels.
+std::vector<PictureScaler::Tap> PictureScaler::Taps(int sourceSize, int outputSize)
+{
+    std::vector<Tap> taps(static_cast<size_t>(std::max(outputSize, 0)));
+    if (outputSize <= 0) return taps;
+    const int64_t factor = IntegerFactor(sourceSize, outputSize);
+    const int64_t scaled = sourceSize * factor;
+    const int64_t denominator = 2 * int64_t{outputSize};
+    for (int o = 0; o < outputSize; ++o) {
+        int64_t numerator = (2 * int64_t{o} + 1) * scaled - outputSize;  // u * denominator
+        numerator = std::clamp<int64_t>(numerator, 0, (scaled - 1) * denominator);
+        const int64_t i0 = numerator / denominator;
+        const int64_t i1 = std::min(i0 + 1, scaled - 1);
+        const int64_t fraction = numerator - i0 * denominator;
+        const auto s0 = static_cast<uint16_t>(i0 / factor);
+        const auto s1 = static_cast<uint16_t>(i1 / factor);
+        const auto weight = static_cast<uint16_t>((fraction * 256 + denominator / 2) / denominator);
+        Tap& tap = taps[static_cast<size_t>(o)];
+        if (s0 == s1 || weight == 0) {
+            tap = Tap{s0, 0};
+        } else if (weight >= 256) {
+            tap = Tap{s1, 0};
+        } else {
+            tap = Tap{s0, weight};
+        }
+    }
+    return taps;
+}
+
+void PictureScaler::Resize(int width, int height)
+{
+    if (width == width_ && height == height_) return;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    columns_ = Taps(FrameWidth, width_);
+    identityColumns_ = width_ == FrameWidth;
+    firstColumn_.assign(FrameWidth, width_);
+    lastColumn_.assign(FrameWidth, -1);
+    for (int c = 0; c < width_; ++c) {
+        const Tap tap = columns_[static_cast<size_t>(c)];
+        const int highest = tap.first + (tap.weight != 0 ? 1 : 0);
+        for (int x = tap.first; x <= highest; ++x) {
+            firstColumn_[static_cast<size_t>(x)] = std::min(firstColumn_[static_cast<size_t>(x)], c);
+            lastColumn_[static_cast<size_t>(x)] = std::max(lastColumn_[static_cast<size_t>(x)], c);
+        }
+    }
+    // A source column that no picture column reads (when shrinking) takes its neighbours'
+    // range edges, so that a span's range is found from its two ends.
+    for (int x = FrameWidth - 2; x >= 0; --x) {
+        firstColumn_[static_cast<size_t>(x)] =
+            std::min(firstColumn_[static_cast<size_t>(x)], firstColumn_[static_cast<size_t>(x + 1)]);
+    }
+    for (int x = 1; x < FrameWidth; ++x) {
+        lastColumn_[static_cast<size_t>(x)] = std::max(lastColumn_[static_cast<size_t>(x)], lastColumn_[static_cast<size_t>(x - 1)]);
+    }
+    rows_ = Taps(FrameHeight, height_);
+    rowWeights_.clear();
+    rowWeightIndex_.assign(rows_.size(), 0);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const auto known = std::find(rowWeights_.begin(), rowWeights_.end(), rows_[r].weight);
+        if (known == rowWeights_.end() && rowWeights_.size() == 256) {
+            rowWeights_.clear();  // more weights than a byte numbers: no pair tables
+            break;
+        }
+        rowWeightIndex_[r] = static_cast<uint8_t>(known - rowWeights_.begin());
+        if (known == rowWeights_.end()) rowWeights_.push_back(rows_[r].weight);
+    }
+    pairsValid_ = false;
+    source_.assign(FrameWidth, 0);
+    rowA_.assign(static_cast<size_t>(std::max(width_, FrameWidth)), 0);
+    rowB_.assign(static_cast<size_t>(std::max(width_, FrameWidth)), 0);
+}
+
+void PictureScaler::OutputRows(int firstRow, int lastRow, int& firstOut, int& lastOut) const
+{
+    firstOut = height_;
+    lastOut = -1;
+    for (int r = 0; r < height_; ++r) {
+        const Tap tap = rows_[static_cast<size_t>(r)];
+        const int lowest = tap.first;
+        const int highest = tap.first + (tap.weight != 0 ? 1 : 0);
+        if (highest < firstRow || lowest > lastRow) continue;
+        firstOut = std::min(firstOut, r);
+        lastOut = r;
+    }
+}
+
+void PictureScaler::ScaleRow(const uint32_t* source, uint32_t* out) const
+{
+    const Tap* tap = columns_.data();
+    for (int x = 0; x < width_; ++x, ++tap) {
+        const uint32_t left = source[tap->first];
+        if (tap->weight == 0) {
+            out[x] = left;
+            continue;
+        }
+        const uint32_t right = source[tap->first + 1];
+        out[x] = left == right ? left : BlendPixels(left, right, tap->weight);
+    }
+}
+
+void PictureScaler::Scale(const IndexedFrame& frame, int firstOut, int lastOut, uint32_t* out, int pitch)
+{
+    firstOut = std::max(firstOut, 0);
+    lastOut = std::min(lastOut, height_ - 1);
+    // Output rows walk down the source, so the two source rows last scaled are kept; a
+    // miss overwrites the one that the current output row does not use.
+    int rowAIndex = -1;
+    int rowBIndex = -1;
+    const auto scaledRow = [&](int sourceRow, const uint32_t* keep) -> const uint32_t* {
+        if (sourceRow == rowAIndex) return rowA_.data();
+        if (sourceRow == rowBIndex) return rowB_.data();
+        const bool useA = rowA_.data() != keep;
+        uint32_t* into = useA ? rowA_.data() : rowB_.data();
+        const size_t at = static_cast<size_t>(sourceRow) * FrameWidth;
+        uint32_t* colours = identityColumns_ ? into : source_.data();
+        for (size_t x = 0; x < FrameWidth; ++x) colours[x] = frame.At(at + x);
+        if (!identityColumns_) ScaleRow(colours, into);
+        (useA ? rowAIndex : rowBIndex) = sourceRow;
+        return into;
+    };
+    const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+    for (int r = firstOut; r <= lastOut; ++r) {
+        const Tap tap = rows_[static_cast<size_t>(r)];
+        uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
+        const uint32_t* upper = scaledRow(tap.first, nullptr);
+        if (tap.weight == 0) {
+            std::memcpy(to, upper, rowBytes);
+            continue;
+        }
+        const uint32_t* lower = scaledRow(tap.first + 1, upper);
+        // Most of a picture of points is background: equal neighbours need no blend.
+        for (int x = 0; x < width_; ++x) to[x] = upper[x] == lower[x] ? upper[x] : BlendPixels(upper[x], lower[x], tap.weight);
+    }
+}
+
+void PictureScaler::PreparePairs(const std::array<uint32_t, 16>& palette) const
+{
+    if (pairsValid_ && palette == pairsPalette_) return;
+    pairs_.resize(rowWeights_.size());
+    for (size_t w = 0; w < rowWeights_.size(); ++w) {
+        for (uint32_t upper = 0; upper < 16; ++upper) {
+            for (uint32_t lower = 0; lower < 16; ++lower) {
+                const uint32_t a = palette[upper];
+                const uint32_t b = palette[lower];
+                pairs_[w][upper << 4 | lower] = a == b || rowWeights_[w] == 0 ? a : BlendPixels(a, b, rowWeights_[w]);
+            }
+        }
+    }
+    pairsPalette_ = palette;
+    pairsValid_ = true;
+}
+
+// Picture columns firstOut..lastOut of one picture row, between source rows upper and
+// lower (the same row when rowWeight is 0).
+void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const std::array<uint32_t, 16>& palette,
+                              uint32_t rowWeight, int firstOut, int lastOut, uint32_t* to) const
+{
+    for (int c = firstOut; c <= lastOut; ++c) {
+        const Tap tap = columns_[static_cast<size_t>(c)];
+        const uint8_t upperLeft = upper[tap.first];
+        const uint8_t lowerLeft = lower[tap.first];
+        uint32_t a = palette[upperLeft & 0x0F];
+        uint32_t b = palette[lowerLeft & 0x0F];
+        if (tap.weight != 0) {
+            const uint8_t upperRight = upper[tap.first + 1];
+            const uint8_t lowerRight = lower[tap.first + 1];
+            if (upperRight != upperLeft) a = BlendPixels(a, palette[upperRight & 0x0F], tap.weight);
+            if (lowerRight != lowerLeft) b = BlendPixels(b, palette[lowerRight & 0x0F], tap.weight);
+        }
+        to[c] = a == b ? a : BlendPixels(a, b, rowWeight);
+    }
+}
+
+// 640 wide, each picture column is its source column, and each picture row a blend of two
+// source rows by one of a few weights. A row of points changes in many short spans; the
+// picture row is redrawn from the first changed column of its two source rows to the last
+// (blend_row.h), which costs less than walking the spans.
+PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes,
+                                               uint32_t* out, int pitch) const
+{
+    const bool usePairs = BlendRowsUsePairs();
+    if (usePairs) PreparePairs(frame.palette);
+    std::array<int, FrameHeight> first;
+    std::array<int, FrameHeight> last;
+    for (int y = 0; y < FrameHeight; ++y) {
+        const std::vector<FrameChanges::Span>& spans = changes.rows[static_cast<size_t>(y)];
+        first[static_cast<size_t>(y)] = spans.empty() ? FrameWidth : spans.front().first;
+        last[static_cast<size_t>(y)] = spans.empty() ? -1 : spans.back().last;
+    }
+    int left = width_;
+    int right = -1;
+    int top = height_;
+    int bottom = -1;
+    for (int r = 0; r < height_; ++r) {
+        const Tap rowTap = rows_[static_cast<size_t>(r)];
+        const int lowest = rowTap.first;
+        const int highest = rowTap.first + (rowTap.weight != 0 ? 1 : 0);
+        const int from = std::min(first[static_cast<size_t>(lowest)], first[static_cast<size_t>(highest)]);
+        const int to = std::max(last[static_cast<size_t>(lowest)], last[static_cast<size_t>(highest)]);
+        if (to < from) continue;
+        const uint8_t* upper = frame.colours + static_cast<size_t>(lowest) * FrameWidth;
+        const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
+        const std::array<uint32_t, 256>* pair = usePairs ? &pairs_[rowWeightIndex_[static_cast<size_t>(r)]] : nullptr;
+        uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
+        BlendRows(upper + from, lower + from, to - from + 1, rowTap.weight, frame.palette, pair, row + from);
+        left = std::min(left, from);
+        right = std::max(right, to);
+        top = std::min(top, r);
+        bottom = r;
+    }
+    if (right < left) return {};
+    return PictureRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                        int pitch) const
+{
+    int left = width_;
+    int right = -1;
+    int top = height_;
+    int bottom = -1;
+    if (changes.Empty()) return {};
+    if (identityColumns_ && !rowWeights_.empty()) return ScaleChangedExtents(frame, changes, out, pitch);
+    for (int r = 0; r < height_; ++r) {
+        const Tap rowTap = rows_[static_cast<size_t>(r)];
+        const int lowest = rowTap.first;
+        const int highest = rowTap.first + (rowTap.weight != 0 ? 1 : 0);
+        if (highest < changes.firstRow || lowest > changes.lastRow) continue;
+        const uint8_t* upper = frame.colours + static_cast<size_t>(lowest) * FrameWidth;
+        const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
+        const std::array<uint32_t, 16>& palette = frame.palette;
+        uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
+        bool wrote = false;
+        // The spans of both source rows, walked together in column order as one list.
+        const std::vector<FrameChanges::Span>& upperSpans = changes.rows[static_cast<size_t>(lowest)];
+        const std::vector<FrameChanges::Span>& lowerSpans = changes.rows[static_cast<size_t>(highest)];
+        const bool two = highest != lowest;
+        size_t i = 0;
+        size_t j = two ? 0 : lowerSpans.size();
+        int done = -1;  // the last picture column written on this row
+        while (i < upperSpans.size() || j < lowerSpans.size()) {
+            const bool takeUpper =
+                j >= lowerSpans.size() || (i < upperSpans.size() && upperSpans[i].first <= lowerSpans[j].first);
+            const FrameChanges::Span span = takeUpper ? upperSpans[i++] : lowerSpans[j++];
+            const int firstOut = std::max(firstColumn_[span.first], done + 1);
+            const int lastOut = lastColumn_[span.last];
+            done = std::max(done, lastOut);
+            if (identityColumns_) {
+                for (int c = firstOut; c <= lastOut; ++c) {
+                    const uint32_t a = palette[upper[c] & 0x0F];
+                    to[c] = upper[c] == lower[c] ? a : BlendPixels(a, palette[lower[c] & 0x0F], rowTap.weight);
+                }
+            } else {
+                ScaleSpan(upper, lower, palette, rowTap.weight, firstOut, lastOut, to);
+            }
+            if (firstOut <= lastOut) {
+                left = std::min(left, firstOut);
+                right = std::max(right, lastOut);
+                wrote = true;
+            }
+        }
+        if (wrote) {
+            top = std::min(top, r);
+            bottom = r;
+        }
+    }
+    if (right < left || bottom < top) return {};
+    return PictureRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace host

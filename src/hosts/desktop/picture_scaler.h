@@ -1,0 +1,100 @@
+// The shown page on a modern screen: 640x350 pixels made for a 4:3 monitor, so each pixel
+// is 1.37 times as tall as wide. The picture fills the largest 4:3 rectangle that fits the
+// output, centred, with black bars beside or above and below it.
+//
+// Scaling is nearest neighbour to an integer multiple of the page (at least the picture's
+// size), then linear down to the picture's size: every source row and column keeps the
+// same width on screen, and edges stay crisp. Plain nearest neighbour would give rows of
+// two different heights at 350 -> 960.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/desktop/frame_changes.h"
+#include "host/frame.h"
+
+namespace host {
+
+struct PictureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
+// The largest 4:3 rectangle in an output of outputWidth x outputHeight, centred. An empty
+// output gives an empty rectangle.
+PictureRect FitPicture(int outputWidth, int outputHeight);
+
+// The integer multiple that the nearest-neighbour step scales one axis to: the smallest
+// multiple of sourceSize that is at least targetSize (at least 1).
+int IntegerFactor(int sourceSize, int targetSize);
+
+// A page as its colour numbers and the colour (0xAARRGGBB) that each number shows.
+struct IndexedFrame {
+    const uint8_t* colours = nullptr;  // FramePixels colour numbers, row by row
+    std::array<uint32_t, 16> palette{};
+    uint32_t At(size_t pixel) const { return palette[colours[pixel] & 0x0F]; }
+};
+
+// Scales pages to a picture of a given size, in software.
+class PictureScaler {
+public:
+    // The picture's size; 0x0 scales nothing.
+    void Resize(int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // The picture rows that source rows firstRow..lastRow (inclusive) reach.
+    void OutputRows(int firstRow, int lastRow, int& firstOut, int& lastOut) const;
+
+    // Writes the picture's rows firstOut..lastOut (inclusive) of frame to out, whose first
+    // row is picture row 0; pitch is in pixels.
+    void Scale(const IndexedFrame& frame, int firstOut, int lastOut, uint32_t* out, int pitch);
+
+    // Writes every picture pixel that depends on a changed source pixel, and returns the
+    // smallest part of the picture that holds them (empty when there is none). A picture
+    // of points changes in few pixels a frame, so this touches far fewer than Scale.
+    PictureRect ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                             int pitch) const;
+
+private:
+    // One output pixel of an axis: the weight (0..256) of source index `first + 1` against
+    // `first`; 0 means the source pixel `first` alone.
+    struct Tap {
+        uint16_t first = 0;
+        uint16_t weight = 0;
+    };
+    static std::vector<Tap> Taps(int sourceSize, int outputSize);
+    void ScaleRow(const uint32_t* source, uint32_t* out) const;
+    void ScaleSpan(const uint8_t* upper, const uint8_t* lower, const std::array<uint32_t, 16>& palette,
+                   uint32_t rowWeight, int firstOut, int lastOut, uint32_t* to) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    bool identityColumns_ = false;  // 640 wide: a source row in colours is the picture's row
+    // For each source column, the picture columns that read it: from firstColumn_ to
+    // lastColumn_ (an empty range when none does).
+    std::vector<int> firstColumn_;
+    std::vector<int> lastColumn_;
+    // 640 wide: for each distinct weight of a picture row, the blend of every pair of
+    // colour numbers (upper << 4 | lower) in the palette it was made for.
+    void PreparePairs(const std::array<uint32_t, 16>& palette) const;
+    PictureRect ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                    int pitch) const;
+    std::vector<uint16_t> rowWeights_;  // the distinct weights of the picture's rows
+    std::vector<uint8_t> rowWeightIndex_;  // per picture row: its weight in rowWeights_
+    mutable std::vector<std::array<uint32_t, 256>> pairs_;
+    mutable std::array<uint32_t, 16> pairsPalette_{};
+    mutable bool pairsValid_ = false;
+    std::vector<uint32_t> source_;  // one source row in colours
+    std::vector<uint32_t> rowA_;    // horizontally scaled source rows
+    std::vector<uint32_t> rowB_;
+};
+
+}  // namespace host

@@ -1,0 +1,38 @@
+#include "hosts/desktop/x_connection_watch.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <time.h>
+
+namespace host {
+
+std::unique_ptr<XConnectionWatch> XConnectionWatch::Of(SDL_Window* window)
+{
+    if (!window) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) {
+        return nullptr;
+    }
+    Display* display = info.info.x11.display;
+    return std::unique_ptr<XConnectionWatch>(new XConnectionWatch(display, ConnectionNumber(display)));
+}
+
+bool XConnectionWatch::HasInput() const
+{
+    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    pollfd socket{socket_, POLLIN, 0};
+    return poll(&socket, 1, 0) > 0;
+}
+
+bool XConnectionWatch::Wait(uint64_t micros) const
+{
+    XFlush(display_);
+    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    pollfd socket{socket_, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
+    return ppoll(&socket, 1, &timeout, nullptr) > 0;
+}
+
+}  // namespace host

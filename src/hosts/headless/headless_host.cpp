@@ -1,0 +1,147 @@
+#include "hosts/headless/headless_host.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hosts/posix/process_guard.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint64_t NanosPerMicro = 1000;
+constexpr uint64_t NanosPerSecond = 1'000'000'000;
+constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
+// A sleep with nothing to wake it is cut into pieces of this length, so that the caller
+// looks at its stop requests now and then even if no signal interrupts the sleep.
+constexpr uint64_t LongestSleepMicros = 60'000'000;
+
+uint64_t MonotonicNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * NanosPerSecond + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(HeadlessConfig config, HostFiles& files) : config_(std::move(config)), files_(files)
+{
+    timeline_.SetStartTime(config_.startCentis % CentisPerDay);
+    if (!config_.recordDirectory.empty()) recorder_.emplace(config_.recordDirectory);
+    terminate_ = [this](int exitCode) {
+        Shutdown(exitCode);
+        EndProcess(exitCode);
+    };
+    monotonicStartNanos_ = MonotonicNanos();
+    ReleaseDueEvents();
+}
+
+void HeadlessHost::UpdateClock()
+{
+    if (config_.realtime) timeline_.SetNow((MonotonicNanos() - monotonicStartNanos_) / NanosPerMicro);
+}
+
+uint64_t HeadlessHost::NowMicros()
+{
+    UpdateClock();
+    return timeline_.NowMicros();
+}
+
+uint32_t HeadlessHost::TimeOfDayCentis()
+{
+    UpdateClock();
+    return timeline_.TimeOfDayCentis();
+}
+
+bool HeadlessHost::PollEvent(InputEvent& event)
+{
+    UpdateClock();
+    return timeline_.Poll(event);
+}
+
+void HeadlessHost::Sleep(uint64_t untilMicros, bool awaitingKey)
+{
+    if (!config_.realtime) {
+        if (!timeline_.Sleep(untilMicros, awaitingKey)) DeadEnd();
+        return;
+    }
+    UpdateClock();
+    const uint64_t next = timeline_.NextEventMicros();
+    if (next == Never && (awaitingKey || untilMicros == Never)) {
+        // No scripted input is left, and no key can come from anywhere else.
+        DeadEnd();
+        return;
+    }
+    const uint64_t now = timeline_.NowMicros();
+    uint64_t wake = std::min(untilMicros, next);
+    if (wake <= now) return;
+    wake = std::min(wake, now + LongestSleepMicros);
+    const uint64_t wakeNanos = monotonicStartNanos_ + wake * NanosPerMicro;
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(wakeNanos / NanosPerSecond);
+    at.tv_nsec = static_cast<long>(wakeNanos % NanosPerSecond);
+    // EINTR ends the sleep: the caller then sees a stop that a signal requested.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    UpdateClock();
+}
+
+void HeadlessHost::EndProcess(int exitCode) { EndThisProcess(exitCode); }
+
+void HeadlessHost::Present(const Frame& shown, PresentReason reason)
+{
+    std::string error;
+    if (reason == PresentReason::PageSelect) {
+        ++pageSelects_;
+        if (recorder_ && !recorder_->WriteFrame(shown, error)) Fail(HeadlessExit::RecordFailed, error);
+        ReleaseDueEvents();
+        if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
+            UpdateClock();
+            timeline_.Queue(timeline_.NowMicros(), KeyEvent(0x20, 0x39));  // a space
+        }
+    } else if (reason == PresentReason::Snapshot) {
+        if (recorder_ && !recorder_->WriteSnapshot(shown, error)) Fail(HeadlessExit::RecordFailed, error);
+    }
+}
+
+void HeadlessHost::DeadEnd()
+{
+    Fail(HeadlessExit::DeadEnd,
+         "the program waits for a key and no scripted input is left (a dead end); "
+         "give it keys with --input FILE");
+}
+
+// Queues script events in file order: an event is queued when all before it are, at its
+// own time or the one before it, whichever is later. A frame-timed event waits for its
+// frame, and holds back every event after it.
+void HeadlessHost::ReleaseDueEvents()
+{
+    while (nextScripted_ < config_.script.size()) {
+        const ScriptEvent& scripted = config_.script[nextScripted_];
+        uint64_t dueMicros = 0;
+        if (scripted.basis == ScriptEvent::Basis::Millis) {
+            dueMicros = scripted.at * 1000;
+        } else {
+            if (static_cast<uint64_t>(pageSelects_) < scripted.at) break;
+            UpdateClock();
+            dueMicros = timeline_.NowMicros();
+        }
+        dueMicros = std::max(dueMicros, lastQueuedMicros_);
+        lastQueuedMicros_ = dueMicros;
+        timeline_.Queue(dueMicros, scripted.event);
+        ++nextScripted_;
+    }
+}
+
+void HeadlessHost::Fail(int exitCode, const std::string& message)
+{
+    const std::string line = "tesserium: " + message + "\n";
+    Files().WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
+    terminate_(exitCode);
+}
+
+}  // namespace host

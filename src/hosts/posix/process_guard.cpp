@@ -1,0 +1,77 @@
+#include "hosts/posix/process_guard.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+pc::Machine* guarded = nullptr;
+volatile std::sig_atomic_t chainStarted = 0;
+bool termEndsNormally = false;
+
+int StopExitCode(int signal) { return signal == SIGTERM && termEndsNormally ? 0 : 128 + signal; }
+
+[[noreturn]] void EndNow(int code)
+{
+    if (!chainStarted) {
+        chainStarted = 1;
+        guarded->RunExitChain();
+    }
+    _exit(code);
+}
+
+void OnFatal(int signal)
+{
+    EndNow(128 + signal);
+}
+
+void OnStop(int signal)
+{
+    if (guarded->StopPending()) EndNow(guarded->StopCode());
+    guarded->RequestStop(StopExitCode(signal));
+    alarm(1);  // the main line takes the request at its next idle step, well within this
+}
+
+void OnAlarm(int)
+{
+    if (guarded->StopPending()) EndNow(guarded->StopCode());
+}
+
+void OnTerminate()
+{
+    EndNow(128 + SIGABRT);
+}
+
+void Install(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a sleep returns early and the idle step sees the stop
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void EndThisProcess(int exitCode)
+{
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+void GuardProcess(pc::Machine& machine, const GuardOptions& options)
+{
+    guarded = &machine;
+    termEndsNormally = options.termEndsNormally;
+    for (int signal : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) Install(signal, &OnFatal);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) Install(signal, &OnStop);
+    Install(SIGALRM, &OnAlarm);
+    std::set_terminate(&OnTerminate);
+}
+
+}  // namespace host

@@ -1,0 +1,123 @@
+#include "hosts/posix/process_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/null_host.h"
+#include "pc/pc.h"
+
+namespace {
+
+int reportFd = -1;
+
+// The test host, but its process end is a real one.
+class ExitingHost final : public host::NullHost {
+public:
+    void EndProcess(int exitCode) override
+    {
+        std::fflush(nullptr);
+        std::exit(exitCode);
+    }
+};
+
+// An exit procedure that reports each run on a pipe.
+void ReportingExitProc(void*, Registers&)
+{
+    const char mark = 'X';
+    (void)!write(reportFd, &mark, 1);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string reports;
+};
+
+// Runs `end` in a child process on a guarded machine whose exit chain reports each run.
+Outcome RunChild(const std::function<void(pc::Machine&)>& end)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        reportFd = fds[1];
+        ExitingHost host;
+        pc::Machine machine(host, pc::MachineConfig{});
+        pc::Bind(&machine);
+        host::GuardProcess(machine);
+        SetExitProc(FarProc{&ReportingExitProc, nullptr});
+        // Outside the test framework's own catch, as in the program's main.
+        [&]() noexcept { end(machine); }();
+        _exit(99);  // the end returned: not what any case expects
+    }
+    close(fds[1]);
+    Outcome outcome;
+    char buffer[16];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) outcome.reports.append(buffer, got);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return outcome;
+}
+
+}  // namespace
+
+TEST(ProcessGuard, RunsTheExitChainOnceOnEveryEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(pc::Machine&)> end;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"halt", [](pc::Machine&) { Halt(3); }, 3},
+        {"uncaught exception", [](pc::Machine&) { throw std::runtime_error("boom"); }, 128 + SIGABRT},
+        {"SIGSEGV", [](pc::Machine&) { raise(SIGSEGV); }, 128 + SIGSEGV},
+        {"SIGFPE", [](pc::Machine&) { raise(SIGFPE); }, 128 + SIGFPE},
+        {"SIGTERM while idling",
+         [](pc::Machine&) {
+             raise(SIGTERM);
+             for (;;) Idle();
+         },
+         128 + SIGTERM},
+        {"SIGINT while idling",
+         [](pc::Machine&) {
+             raise(SIGINT);
+             for (;;) Idle();
+         },
+         128 + SIGINT},
+        {"SIGHUP while busy (taken from the handler)",
+         [](pc::Machine&) {
+             raise(SIGHUP);
+             for (;;) pause();
+         },
+         128 + SIGHUP},
+        {"an exit procedure that halts again",
+         [](pc::Machine& m) {
+             // The halting procedure runs first and puts the reporting one back.
+             m.SetExitProc(FarProc{[](void*, Registers&) {
+                                       SetExitProc(FarProc{&ReportingExitProc, nullptr});
+                                       Halt(7);
+                                   },
+                                   nullptr});
+             Halt(1);
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunChild(c.end);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.reports, "X");
+    }
+}

@@ -1,0 +1,83 @@
+#include "hosts/web/web_options.h"
+
+#include <gtest/gtest.h>
+
+namespace web {
+namespace {
+
+TEST(ParseQuery, TakesTheBrowserParameters)
+{
+    app::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseQuery("?time=23%3A59%3A59.99&frames=300&adapter=ega&cpu=286&xms-kb=64&heap-kb=512&no-mouse&no-xms",
+                           options, error))
+        << error;
+    EXPECT_EQ(options.startCentis, 8'639'999u);
+    EXPECT_EQ(options.frames, 300u);
+    EXPECT_EQ(options.displayCode, 0x04);
+    EXPECT_EQ(options.cpu, pc::CpuClass::I80286);
+    EXPECT_EQ(options.xmsKb, 64u);
+    EXPECT_EQ(options.heapKb, 512u);
+    EXPECT_FALSE(options.mouse);
+    EXPECT_FALSE(options.xms);
+    EXPECT_TRUE(VirtualClock(options));
+}
+
+TEST(ParseQuery, EmptyQueriesGiveTheRealClockAndDefaults)
+{
+    for (const char* query : {"", "?", "?&&", "&"}) {
+        SCOPED_TRACE(query);
+        app::HostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseQuery(query, options, error)) << error;
+        EXPECT_FALSE(options.startCentis);
+        EXPECT_FALSE(VirtualClock(options));
+        EXPECT_TRUE(options.mouse);
+    }
+}
+
+TEST(ParseQuery, RefusesWhatItCannotUse)
+{
+    struct Case {
+        const char* query;
+        const char* error;
+    };
+    for (const Case c : {
+             Case{"?time=25:00:00.00", "time: expected HH:MM:SS.CC from 00:00:00.00 to 23:59:59.99, got '25:00:00.00'"},
+             Case{"?time=12%3A00", "time: expected HH:MM:SS.CC from 00:00:00.00 to 23:59:59.99, got '12:00'"},
+             Case{"?frames", "frames needs a value"},
+             Case{"?frames=0", nullptr},
+             Case{"?frames=abc", nullptr},
+             Case{"?frames=", nullptr},
+             Case{"?no-mouse=1", "no-mouse takes no value"},
+             Case{"?headless", "unknown parameter 'headless'"},
+             Case{"?record=/tmp", "unknown parameter 'record'"},
+             Case{"?x%20y=1", "unknown parameter 'x y'"},
+             Case{"?adapter=cga", "adapter: expected vga, ega or mono, got 'cga'"},
+         }) {
+        SCOPED_TRACE(c.query);
+        app::HostOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseQuery(c.query, options, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.substr(0, 2), "--");
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
+TEST(ParseQuery, DecodesPlusAndKeepsBadEscapes)
+{
+    app::HostOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseQuery("?adapter=v+g", options, error));
+    EXPECT_EQ(error, "adapter: expected vga, ega or mono, got 'v g'");
+    EXPECT_FALSE(ParseQuery("?adapter=%zzvga%4", options, error));
+    EXPECT_EQ(error, "adapter: expected vga, ega or mono, got '%zzvga%4'");
+    EXPECT_TRUE(ParseQuery("?adapter=%6Dono", options, error)) << error;
+    EXPECT_EQ(options.displayCode, 0x07);
+}
+
+}  // namespace
+}  // namespace web
