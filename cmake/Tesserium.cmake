@@ -47,6 +47,8 @@ function(tesserium_component name)
     add_library(${name} STATIC ${sources})
     tesserium_include_view(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_USES})
+    # What the target's sources see beyond its own view, for the floors' tests.
+    set_property(TARGET ${name} PROPERTY TESSERIUM_USES ${ARG_USES})
   else()
     add_library(${name} INTERFACE)
     tesserium_include_view(${name} INTERFACE)

@@ -1,5 +1,5 @@
-// What the configuration tests share: a scratch folder on the host, a PC of their own over
-// a chosen host file system, and the eleven settings as one comparable value.
+// What the configuration tests share: a PC of their own over a chosen host file system,
+// and the eleven settings as one comparable value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,52 +20,11 @@
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "fixture/test_machine.h"
+#include "support/scratch_dir.h"
 
 namespace config_test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder of its own, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "config_test_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // The folder with its trailing separator, as ProgramDir holds it.
-    std::string Dir() const { return path_.string() + "/"; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
 
 // A PC bound for the object's lifetime whose DOS works on `files`; the TestMachine it
 // sits in keeps the reset of the program state. The machine bound before comes back.

@@ -15,7 +15,6 @@ namespace {
 
 using config_test::CurrentSettings;
 using config_test::DefaultSettings;
-using config_test::ScratchDir;
 using config_test::SettingsValues;
 
 // Reads `content` with the program's registry, without LoadSettings' own rules.

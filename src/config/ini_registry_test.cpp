@@ -7,7 +7,6 @@
 
 namespace {
 
-using config_test::ScratchDir;
 
 TEST(Registry, TheNestedExpressionListsElementsFromTheOutsideIn)
 {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +14,6 @@
 
 namespace {
 
-using config_test::ScratchDir;
 using Op = host::FaultFiles::Op;
 using host::FileError;
 
@@ -194,7 +192,7 @@ TEST_F(AtomicSave, AFailureLeavesTheOldFileByteForByte)
 
 TEST_F(AtomicSave, AReadOnlyFolderOnTheHost)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (RunningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
     dir.Write("tesserium.ini", config_test::DefaultFile);
     std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     Explosions = 0;

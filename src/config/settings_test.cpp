@@ -17,7 +17,6 @@ namespace {
 using config_test::CurrentSettings;
 using config_test::DefaultFile;
 using config_test::DefaultSettings;
-using config_test::ScratchDir;
 using config_test::SettingsValues;
 
 class Settings : public testing::Test {

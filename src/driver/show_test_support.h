@@ -49,7 +49,7 @@ public:
     pc::Machine& Machine() { return pc_->Machine(); }
 
 private:
-    library_test::ScratchDir dir_;
+    ScratchDir dir_;
     std::unique_ptr<StartedMachine> pc_;
 };
 

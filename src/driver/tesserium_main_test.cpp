@@ -31,7 +31,7 @@ public:
     const std::string& Out() const { return pc_->Out(); }
 
 private:
-    library_test::ScratchDir dir_;
+    ScratchDir dir_;
     std::unique_ptr<show_test::StartedMachine> pc_;
 };
 

@@ -1,4 +1,4 @@
-// What the object-library tests share: a scratch folder, libraries and executables made
+// What the object-library tests share: libraries and executables made
 // byte by byte, a PC whose standard output is kept, and the library's start-up steps.
 #pragma once
 
@@ -24,41 +24,11 @@
 #include "runtime/allocate_checked.h"
 #include "runtime/program_path.h"
 #include "support/null_host.h"
+#include "support/scratch_dir.h"
 
 namespace library_test {
 
 namespace fs = std::filesystem;
-
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "library_test_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string Dir() const { return path_.string() + "/"; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    fs::path path_;
-};
 
 struct TestObject {
     std::string name;

@@ -1,7 +1,6 @@
 #include "pc/dos.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,31 +10,11 @@
 
 #include "support/fault_files.h"
 #include "support/pc_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory of its own, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "dos_test_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::string Slurp(const std::string& path)
 {
@@ -235,7 +214,7 @@ TEST_F(DosTest, AccessModesAreEnforced)
 
 TEST_F(DosTest, ErrorCodes)
 {
-    fs::create_directory(dir.Path() / "sub");
+    fs::create_directory(dir / "sub");
     Spit(dir / "plain", "x");
     struct Case {
         const char* what;
@@ -270,16 +249,16 @@ TEST_F(DosTest, ErrorCodes)
         EXPECT_EQ(c.r.ax, c.code);
     }
     EXPECT_EQ(pc.Machine().DosServices().OpenHandles(), 0);
-    EXPECT_FALSE(fs::exists(dir.Path() / "d"));
+    EXPECT_FALSE(fs::exists(dir / "d"));
 }
 
 TEST_F(DosTest, ReadOnlyDirectoryDeniesCreate)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-    fs::create_directory(dir.Path() / "ro");
-    fs::permissions(dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    if (RunningAsRoot()) GTEST_SKIP() << "root writes into read-only directories";
+    fs::create_directory(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     const Registers r = Create(dir / "ro/new.ini");
-    fs::permissions(dir.Path() / "ro", fs::perms::owner_all);
+    fs::permissions(dir / "ro", fs::perms::owner_all);
     EXPECT_TRUE(r.Carry());
     EXPECT_EQ(r.ax, 5);
 }
@@ -314,7 +293,7 @@ TEST_F(DosTest, TooManyOpenFiles)
     r = Create(dir / "another");
     EXPECT_TRUE(r.Carry());
     EXPECT_EQ(r.ax, 4);
-    EXPECT_FALSE(fs::exists(dir.Path() / "another"));
+    EXPECT_FALSE(fs::exists(dir / "another"));
     Close(handles[3]);
     EXPECT_EQ(Open(path, 0).ax, handles[3]);
 }
@@ -367,7 +346,7 @@ TEST_F(DosTest, RenameReplacesTheMatchOfTheNewName)
     Spit(dir / "new.tmp", "fresh");
     EXPECT_FALSE(Rename(dir / "new.tmp", dir / "TESSERIUM.INI").Carry());
     EXPECT_EQ(Slurp(dir / "tesserium.ini"), "fresh");
-    EXPECT_FALSE(fs::exists(dir.Path() / "new.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "new.tmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 

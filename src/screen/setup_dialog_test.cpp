@@ -71,7 +71,7 @@ public:
     std::string Saved() const { return dir.Read("tesserium.ini"); }
 
     TestMachine pc;
-    config_test::ScratchDir dir;
+    ScratchDir dir;
 };
 
 // The settings file that saving `s` writes.

@@ -230,7 +230,7 @@ public:
         FAIL() << "openbox did not start: " << dir_.Read("openbox.log");
     }
 
-    const TempDir& Dir() const { return dir_; }
+    const ScratchDir& Dir() const { return dir_; }
     const std::string& Display() const { return display_; }
 
     // Runs a tool to its end.
@@ -290,7 +290,7 @@ public:
     std::string Err() const { return dir_.Read("err.txt"); }
 
 private:
-    TempDir dir_;
+    ScratchDir dir_;
     std::string display_;
     Child xvfb_;
     Child openbox_;

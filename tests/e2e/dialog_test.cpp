@@ -40,7 +40,7 @@ protected:
     Picture Frame(int n) const { return ReadPicture(Recorded(dir_ / "rec", "frame", n)); }
     Picture Snapshot(int n) const { return ReadPicture(Recorded(dir_ / "rec", "snapshot", n)); }
 
-    TempDir dir_;
+    ScratchDir dir_;
     std::string binary_;
 };
 
@@ -122,7 +122,7 @@ TEST_F(Dialog, AnswersAreSavedAndShownInTheSettingsHeader)
     // The header after the dialog is the one a start with the saved file draws, on both
     // pages (the last two frames).
     const Picture last[2] = {Frame(Frames() - 1), Frame(Frames())};
-    TempDir other;
+    ScratchDir other;
     other.Copy(binary_, "tesserium");
     other.Copy(dir_ / "tesserium.lib", "tesserium.lib");
     other.Write("tesserium.ini", saved);

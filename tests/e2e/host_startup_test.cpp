@@ -29,7 +29,7 @@ protected:
         return RunProgram(binary_, args, dir_.Path(), options);
     }
 
-    TempDir dir_;
+    ScratchDir dir_;
     std::string binary_;
 };
 

@@ -20,8 +20,8 @@ TEST(Install, TheStagedTreeRunsFromAnyFolder)
 {
     const std::string cmake = desktop::Which("cmake");
     if (cmake.empty()) GTEST_SKIP() << "not installed: cmake";
-    const TempDir stage;
-    const TempDir elsewhere;
+    const ScratchDir stage;
+    const ScratchDir elsewhere;
     const std::string build = fs::path(TESSERIUM_BIN).parent_path().parent_path().string();
     RunOptions options;
     options.timeoutMs = 120'000;

@@ -43,7 +43,7 @@ protected:
         return ReadPicture(Recorded(dir_ / folder, "snapshot", n));
     }
 
-    TempDir dir_;
+    ScratchDir dir_;
     std::string binary_;
 };
 

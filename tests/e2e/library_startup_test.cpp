@@ -75,7 +75,7 @@ protected:
 
     ProgramRun Run(const std::vector<std::string>& args) { return RunProgram(binary_, args, dir_.Path()); }
 
-    TempDir dir_;
+    ScratchDir dir_;
     std::string binary_;
 };
 
@@ -175,7 +175,7 @@ TEST_F(LibraryStartup, TheCacheTheFileAndAnAppendedLibraryShowTheSameFrames)
     const std::string file = record(binary_, "file", {"--no-xms"});
     const std::string refused = record(binary_, "refused", {"--xms-kb", "16"});
 
-    TempDir other;
+    ScratchDir other;
     const std::string appended = other / "tesserium";
     const ProgramRun append = RunProgram(Tool(), {"append", TESSERIUM_BIN, DefaultLibrary(), appended}, other.Path());
     ASSERT_EQ(append.exitCode, 0) << append.err;
@@ -197,7 +197,7 @@ TEST_F(LibraryStartup, TheLibFileWinsOverAnAppendedLibrary)
     // The executable carries a malformed library: with a sound .LIB beside it the run goes
     // on; without, the appended one is read, and refused.
     const std::string bytes = Library({{"A", 50}, {"B", 50}, {"C", 50}}, 10);
-    TempDir other;
+    ScratchDir other;
     const std::string appended = other / "tesserium";
     // append refuses a library that breaks the limits, so the bytes are put on by hand.
     fs::copy_file(TESSERIUM_BIN, appended);

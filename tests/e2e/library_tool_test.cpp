@@ -28,7 +28,7 @@ std::string ReadFile(const std::string& path)
 class LibraryTool : public testing::Test {
 protected:
     ProgramRun Tool(const std::vector<std::string>& args) { return RunProgram(::Tool(), args, dir_.Path()); }
-    TempDir dir_;
+    ScratchDir dir_;
 };
 
 TEST_F(LibraryTool, BuildListCheck)

@@ -129,7 +129,7 @@ const std::vector<RunCase>& Cases()
 // recorded and the digests of the pictures, the settings file and the output.
 std::string RunAndDigest(const RunCase& c)
 {
-    TempDir dir;
+    ScratchDir dir;
     std::string binary = dir.Copy(TESSERIUM_BIN, "tesserium");
     if (c.library == Library::Default) dir.Copy(BinDir() + "/tesserium.lib", "tesserium.lib");
     if (c.library == Library::Built || c.library == Library::Appended) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 struct ProgramRun {
     int exitCode = -1;    // the exit status; -1 when the child did not exit by itself
     int signal = 0;       // the signal that ended the child, if one did
@@ -24,23 +26,3 @@ struct RunOptions {
 // Runs program with args (not including argv[0]) in workDir, standard input /dev/null.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workDir, const RunOptions& options = {});
-
-// A fresh temporary directory, removed with everything in it at the end of its life.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const;
-    std::string Read(const std::string& name) const;
-    bool Exists(const std::string& name) const;
-    // Copies the file at from into the directory as name; returns its path.
-    std::string Copy(const std::string& from, const std::string& name) const;
-
-private:
-    std::string path_;
-};

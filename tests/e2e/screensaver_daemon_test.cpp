@@ -291,7 +291,7 @@ protected:
     std::string Log() const { return place_.Read("daemon.log"); }
 
     Session session_;
-    TempDir place_;
+    ScratchDir place_;
     std::string program_;
     std::string home_;
     bool switchUser_ = false;

@@ -81,7 +81,7 @@ TEST(SettingsPlace, AProgramInAReadOnlyFolderKeepsItsSettingsInTheConfigurationF
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder, so the settings stay beside the program";
 
-    TempDir dir;
+    ScratchDir dir;
     fs::create_directories(dir / "prog");
     fs::create_directories(dir / "home");
     const std::string binary = dir.Copy(TESSERIUM_BIN, "prog/tesserium");

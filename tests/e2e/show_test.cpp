@@ -52,7 +52,7 @@ protected:
         }
     }
 
-    TempDir dir_;
+    ScratchDir dir_;
     std::string binary_;
 };
 

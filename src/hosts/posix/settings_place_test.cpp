@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::PlaceProbe;
-using config_test::ScratchDir;
 
 // Answers for the system: its environment, whether the program's folder is writable, and
 // (unless told) the real listing of that folder. Records the folders asked about.
