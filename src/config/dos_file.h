@@ -20,6 +20,7 @@ using ::DosOpen;
 using ::DosRead;
 using ::DosRename;
 using ::DosWrite;
+using ::SaveCompanionName;
 namespace DosError = ::DosError;
 
 // A text file open for reading. A line ends at CR, at LF or at CR LF; a Ctrl-Z byte (1Ah)

@@ -9,10 +9,6 @@ namespace {
 
 namespace DosError = config::DosError;
 
-// The temporary file that a save writes first: in the same folder as the file it replaces,
-// so that the rename stays on the same disk.
-std::string TemporaryName(const std::string& fileName) { return fileName + ".tmp"; }
-
 std::string ValueText(const IniItem& item)
 {
     const auto* bytes = static_cast<const uint8_t*>(item.Target);
@@ -84,7 +80,8 @@ uint16_t WriteComplete(const std::string& name, const IniSection* sections)
 void WriteSections(IniFile& file, const std::string& fileName, IniSection* sections)
 {
     file.Sections = sections;
-    const std::string temporary = TemporaryName(fileName);
+    // Beside the file it replaces, so that the rename stays on the same disk.
+    const std::string temporary = config::SaveCompanionName(fileName);
     uint16_t error = CheckReplaceable(fileName);
     if (error == DosError::None) error = WriteComplete(temporary, sections);
     if (error == DosError::None) {

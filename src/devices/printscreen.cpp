@@ -1,5 +1,7 @@
 #include "devices/printscreen.h"
 
+#include "runtime/dos_calls.h"
+
 namespace {
 
 constexpr uint8_t PrintScreenVector = 0x05;
@@ -8,24 +10,13 @@ constexpr uint8_t PrintScreenVector = 0x05;
 
 void InstallPrintScreen()
 {
-    Registers r{};
-    r.ax = 0x3500 | PrintScreenVector;
-    Interrupt(0x21, r);
-    OldPrintScreenVector = r.proc;
-
-    r = Registers{};
-    r.ax = 0x2500 | PrintScreenVector;
-    r.proc = FarProc{&PrintScreenInterrupt, nullptr};
-    Interrupt(0x21, r);
+    OldPrintScreenVector = DosGetVector(PrintScreenVector);
+    DosSetVector(PrintScreenVector, FarProc{&PrintScreenInterrupt, nullptr});
 }
 
 void RemovePrintScreen()
 {
-    if (!OldPrintScreenVector) return;
-    Registers r{};
-    r.ax = 0x2500 | PrintScreenVector;
-    r.proc = OldPrintScreenVector;
-    Interrupt(0x21, r);
+    if (OldPrintScreenVector) DosSetVector(PrintScreenVector, OldPrintScreenVector);
 }
 
 void PrintScreenInterrupt(void*, Registers&) { PrintScreenPressed = 1; }

@@ -1,5 +1,7 @@
 #include "devices/timer.h"
 
+#include "runtime/dos_calls.h"
+
 namespace {
 
 constexpr uint8_t TimerVector = 0x08;
@@ -24,15 +26,8 @@ void ProgramChannel0(uint16_t divisor)
 
 void InstallTimer()
 {
-    Registers r{};
-    r.ax = 0x3500 | TimerVector;
-    Interrupt(0x21, r);
-    OldTimerVector = r.proc;
-
-    r = Registers{};
-    r.ax = 0x2500 | TimerVector;
-    r.proc = FarProc{&TimerInterrupt, nullptr};
-    Interrupt(0x21, r);
+    OldTimerVector = DosGetVector(TimerVector);
+    DosSetVector(TimerVector, FarProc{&TimerInterrupt, nullptr});
 
     ProgramChannel0(MsDivisor);
     MsTicks = 0;
@@ -41,11 +36,7 @@ void InstallTimer()
 void RemoveTimer()
 {
     ProgramChannel0(0);  // 0 counts as 65536: the standard 18.2 Hz
-    if (!OldTimerVector) return;
-    Registers r{};
-    r.ax = 0x2500 | TimerVector;
-    r.proc = OldTimerVector;
-    Interrupt(0x21, r);
+    if (OldTimerVector) DosSetVector(TimerVector, OldTimerVector);
 }
 
 void TimerInterrupt(void*, Registers& r)

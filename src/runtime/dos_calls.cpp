@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/host_files.h"
 #include "pc/pc.h"
 
 namespace {
@@ -15,6 +16,22 @@ uint16_t Call(Registers& r)
 void* NameArg(const std::string& name) { return const_cast<char*>(name.c_str()); }
 
 }  // namespace
+
+FarProc DosGetVector(uint8_t number)
+{
+    Registers r{};
+    r.ax = static_cast<uint16_t>(0x3500 | number);
+    Interrupt(0x21, r);
+    return r.proc;
+}
+
+void DosSetVector(uint8_t number, FarProc handler)
+{
+    Registers r{};
+    r.ax = static_cast<uint16_t>(0x2500 | number);
+    r.proc = handler;
+    Interrupt(0x21, r);
+}
 
 uint16_t DosOpen(const std::string& name, uint8_t accessMode, uint16_t& handle)
 {
@@ -113,6 +130,8 @@ uint16_t DosRename(const std::string& from, const std::string& to)
     r.ptr2 = NameArg(to);
     return Call(r);
 }
+
+std::string SaveCompanionName(const std::string& name) { return host::SaveCompanion(name); }
 
 void WriteStandardOutput(std::string_view text)
 {

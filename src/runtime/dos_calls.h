@@ -1,10 +1,18 @@
-// The DOS file calls (INT 21h) as the program's run-time support offers them. Each call
-// returns 0 or the DOS error code; names are passed whole, never cut.
+// The DOS calls (INT 21h) as the program's run-time support offers them: the interrupt
+// vectors and the files. Each file call returns 0 or the DOS error code; names are passed
+// whole, never cut.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "pc/registers.h"
+
+// The handler that interrupt vector `number` holds (AH = 35h).
+FarProc DosGetVector(uint8_t number);
+// Points interrupt vector `number` at handler (AH = 25h).
+void DosSetVector(uint8_t number, FarProc handler);
 
 namespace DosError {
 inline constexpr uint16_t None = 0;
@@ -29,3 +37,8 @@ uint16_t DosRename(const std::string& from, const std::string& to);
 
 // Writes text to standard output (handle 1), all of it unless DOS refuses.
 void WriteStandardOutput(std::string_view text);
+
+// The name under which a file that is replaced whole is written first, beside it, before it
+// takes the old file's place: the file system's own rule, which a host that keeps the file
+// elsewhere follows too.
+std::string SaveCompanionName(const std::string& name);

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "pc/pc.h"
+#include "screen/adapter_registers.h"
 #include "screen/screen_state.h"
 
 namespace {
@@ -14,14 +15,6 @@ uint16_t PageSegment(uint8_t page)
 {
     assert(page <= 1);
     return static_cast<uint16_t>(Segment::Page0 + page * 0x800);
-}
-
-void SetGc(uint8_t index, uint8_t value) { OutW(Port::GcIndex, static_cast<uint16_t>(value << 8 | index)); }
-
-void SetMapMask(uint8_t planes)
-{
-    OutB(Port::SeqIndex, Seq::MapMask);
-    OutB(Port::SeqData, planes);
 }
 
 // A fill's width is rounded as width + width%8: one ending in 4-7 gains a byte, one

@@ -1,13 +1,12 @@
 #include "screen/text.h"
 
 #include "pc/pc.h"
+#include "screen/adapter_registers.h"
 #include "screen/font.h"
 
 namespace {
 
 constexpr uint16_t BytesPerRow = 80;
-
-void SetGc(uint8_t index, uint8_t value) { OutW(Port::GcIndex, static_cast<uint16_t>(value << 8 | index)); }
 
 uint8_t RotateRight(uint8_t byte, uint8_t shift)
 {

@@ -8,7 +8,6 @@
 namespace host {
 namespace {
 
-constexpr const char* Companion = ".tmp";
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -43,14 +42,15 @@ bool RedirectedFiles::Moved(const std::string& path) const
     const size_t leafAt = slash == std::string::npos ? 0 : slash + 1;
     if (path.compare(0, leafAt, fromDirectory_) != 0 || leafAt != fromDirectory_.size()) return false;
     const std::string leaf = path.substr(leafAt);
-    return SameFileName(leaf, fileName_) || SameFileName(leaf, fileName_ + Companion);
+    return SameFileName(leaf, fileName_) || SameFileName(leaf, SaveCompanion(fileName_));
 }
 
 std::string RedirectedFiles::Map(const std::string& path) const
 {
     if (!Moved(path)) return path;
     const bool companion = path.size() - fromDirectory_.size() != fileName_.size();
-    return toDirectory_ + fileName_ + (companion ? Companion : "");
+    const std::string moved = toDirectory_ + fileName_;
+    return companion ? SaveCompanion(moved) : moved;
 }
 
 FileError RedirectedFiles::MakeToDirectory() const

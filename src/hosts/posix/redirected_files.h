@@ -1,11 +1,12 @@
 // A file system that passes every call to another one, except that one file of one
-// directory, and the ".tmp" file that a save writes before it renames it into place, are
-// kept in another directory: an installed program's settings file, moved out of the
-// program's read-only folder into the user's configuration folder.
+// directory, and the companion that a save writes before renaming it into place
+// (SaveCompanion, host_files.h), are kept in another directory: an installed program's
+// settings file, moved out of the program's read-only folder into the user's
+// configuration folder.
 //
 // - A name is moved when its directory is exactly fromDirectory and its file name is
-//   fileName or fileName + ".tmp", ignoring case; it then becomes toDirectory + fileName
-//   (or + ".tmp") in the letter case given here, so a moved file has one name only.
+//   fileName or its companion, ignoring case; it then becomes toDirectory + fileName (or its
+//   companion) in the letter case given here, so a moved file has one name only.
 // - Create, and a Rename onto a moved name, first make toDirectory and its missing
 //   parents (mode 0700). Open and Remove of a moved name whose directory does not exist
 //   yet report "file not found", as they would in the program's own folder.
