@@ -14,7 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
 #include "engine/morph.h"
 #include "engine/plot.h"
 #include "engine/point_cloud.h"
@@ -45,7 +44,6 @@ struct BoundMachine {
         r.ax = 0x0010;
         Interrupt(0x10, r);
         VgaPresent = 8;
-        BigPixels = 0;
         DrawPage = 1;
     }
     ~BoundMachine() { pc::Bind(nullptr); }
@@ -118,7 +116,7 @@ void ClearRowsPlain(PlainFrame& frame, uint16_t firstRow, uint16_t rowCount)
 void PlotCloudPlain(PlainFrame& frame, int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance,
                     uint8_t baseColour)
 {
-    const Projection view(centreX, centreY, distance, baseColour, VgaPresent != 0, BigPixels != 0);
+    const Projection view(centreX, centreY, distance, baseColour, VgaPresent != 0, false);
     const uint32_t rowStep = view.BigPixels() ? 640 : 0;
     uint8_t* pixels = frame.pixels.data();
     const Point3* points = cloud.Points();
@@ -142,7 +140,7 @@ void EngineFrameEmulated(benchmark::State& state)
     for (auto _ : state) {
         scene.MorphAndRotate();
         ClearRows(DrawPage, BandFirstRow, BandRows);
-        PlotCloud(320, 175, scene.rotated.cloud, 161, 14);
+        PlotCloud(320, 175, scene.rotated.cloud, 161, 14, PointSize::Pixel);
         scene.Advance();
         benchmark::ClobberMemory();
     }
@@ -208,7 +206,7 @@ void PlotEmulated(benchmark::State& state)
     Scene scene;
     scene.MorphAndRotate();
     for (auto _ : state) {
-        PlotCloud(320, 175, scene.rotated.cloud, 161, 14);
+        PlotCloud(320, 175, scene.rotated.cloud, 161, 14, PointSize::Pixel);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Points);
@@ -251,7 +249,7 @@ bool SamePicture()
     for (int frameNumber = 0; frameNumber < 45; ++frameNumber) {
         emulated.MorphAndRotate();
         ClearRows(DrawPage, BandFirstRow, BandRows);
-        PlotCloud(320, 175, emulated.rotated.cloud, 161, 14);
+        PlotCloud(320, 175, emulated.rotated.cloud, 161, 14, PointSize::Pixel);
         emulated.Advance();
         plain.MorphAndRotate();
         ClearRowsPlain(frame, BandFirstRow, BandRows);

@@ -1,6 +1,5 @@
 #include "driver/intro.h"
 
-#include "config/settings.h"
 #include "devices/keyboard.h"
 #include "devices/printscreen.h"
 #include "devices/timer.h"
@@ -38,8 +37,6 @@ void WaitForUser()
 
 void RunIntro()
 {
-    IntroSavedBigPixels = BigPixels;
-    BigPixels = 0;
     FramesLeft = IntroFrames;
     DrawPage = 0;
     CameraDistance = IntroDistance;
@@ -51,7 +48,7 @@ void RunIntro()
 
     // All the text's points lie in one depth class: on a VGA base colour 18 gives colour 15.
     const auto distance = static_cast<uint16_t>(CameraDistance + 140);
-    PlotCloud(320, 175, CurrentCloud, distance, 18);
+    PlotCloud(320, 175, CurrentCloud, distance, 18, PointSize::Pixel);
     FadePaletteEntry(TextEntry, 5, 63, 0);
 
     WaitForUser();
@@ -59,9 +56,8 @@ void RunIntro()
 
     // Down to grey 40, the level of colour 12, into which the cloud is then re-plotted.
     FadePaletteEntry(TextEntry, 0, 24, 1);
-    PlotCloud(320, 175, CurrentCloud, distance, 15);
+    PlotCloud(320, 175, CurrentCloud, distance, 15, PointSize::Pixel);
     SetDacEntry(TextEntry, 63, 63, 63);
 
     DrawPage = 1;
-    BigPixels = IntroSavedBigPixels;
 }

@@ -142,17 +142,16 @@ void RunFrame()
     ClearRows(DrawPage, BandFirstRow, BandRows);
     if (DisplayInfo != 0) DrawInfoLine();
 
-    bool bigPixelsForced = false;
+    // A held explosion is drawn in big pixels whatever BigPixels says.
+    bool heldExplosion = false;
     if (Morphing) {
         MorphStep(CurrentCloud, TargetCloud, FramesLeft);
-    } else if (CurrentIndex == GeneratedIndex) {
-        HoldSavedBigPixels = BigPixels;
-        BigPixels = 1;
-        bigPixelsForced = true;
+    } else {
+        heldExplosion = CurrentIndex == GeneratedIndex;
     }
     RotateCloud(CurrentCloud, RotatedCloud, AngleX, AngleY, AngleZ);
-    PlotCloud(320, 175, RotatedCloud, static_cast<uint16_t>(CameraDistance + 140), 14);
-    if (bigPixelsForced) BigPixels = HoldSavedBigPixels;
+    const PointSize size = heldExplosion || BigPixels != 0 ? PointSize::BigPixel : PointSize::Pixel;
+    PlotCloud(320, 175, RotatedCloud, static_cast<uint16_t>(CameraDistance + 140), 14, size);
 
     ShowPage(DrawPage);
     DrawPage = static_cast<uint8_t>(1 - DrawPage);

@@ -24,6 +24,4 @@ void ResetShowState()
     QuitRequested = false;
     FirstObjectPending = true;
     ExplosionCopies = 4;
-    IntroSavedBigPixels = 0;
-    HoldSavedBigPixels = 0;
 }

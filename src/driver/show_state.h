@@ -42,8 +42,6 @@ inline uint8_t SavedVideoMode = 0x03;  // BIOS video mode found at start, restor
 inline bool QuitRequested = false;      // set by the show loop's mouse test
 inline bool FirstObjectPending = true;  // cleared when the show first moves on
 inline uint8_t ExplosionCopies = 4;     // identical groups in an explosion cloud
-inline uint8_t IntroSavedBigPixels = 0; // BigPixels set aside while the intro runs
-inline uint8_t HoldSavedBigPixels = 0;  // BigPixels set aside while an explosion is held
 
 // Every variable above back to its start-up value (buffers are forgotten, not freed).
 void ResetShowState();

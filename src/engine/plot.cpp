@@ -1,6 +1,5 @@
 #include "engine/plot.h"
 
-#include "config/settings.h"
 #include "engine/projection.h"
 #include "pc/pc.h"
 #include "screen/screen_state.h"
@@ -18,9 +17,9 @@ inline void Touch(uint16_t segment, uint16_t offset)
 }  // namespace
 
 void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance,
-               uint8_t baseColour)
+               uint8_t baseColour, PointSize size)
 {
-    const Projection view(centreX, centreY, distance, baseColour, VgaPresent != 0, BigPixels != 0);
+    const Projection view(centreX, centreY, distance, baseColour, VgaPresent != 0, size == PointSize::BigPixel);
     const uint16_t rowStep = view.BigPixels() ? 80 : 0;
     const uint16_t segment = DrawPage == 1 ? Segment::Page1 : Segment::Page0;
 

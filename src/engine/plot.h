@@ -5,9 +5,12 @@
 
 #include "engine/point_cloud.h"
 
+// How a point is painted: one pixel (two side by side for a near point), or that and the
+// row below it as well.
+enum class PointSize : uint8_t { Pixel, BigPixel };
+
 // Projects every point of cloud (see Projection) and paints it into the page that
-// DrawPage selects (A800h when it is 1, else A000h): one pixel, two side by side for a
-// near point, and with BigPixels the row below as well. Colours fall with depth from
+// DrawPage selects (A800h when it is 1, else A000h), each point as size says. Colours fall with depth from
 // baseColour when VgaPresent is non-zero, else every point is colour 15. Points are
 // painted in cloud order, so the later of two on one pixel wins. Each covered byte is read
 // (loading the latches) and written back with the Bit Mask selecting the pixels.
@@ -16,4 +19,4 @@
 // Set/Reset = colour and Bit Mask = its pixel mask (80h for the second byte of a near
 // point on bit 0). Left as last written. Expects Map Mask 0Fh and Data Rotate 00h.
 void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance,
-               uint8_t baseColour);
+               uint8_t baseColour, PointSize size);

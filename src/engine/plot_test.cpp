@@ -38,10 +38,11 @@ std::vector<std::pair<Pixel, int>> Lit(std::initializer_list<Pixel> pixels, int 
     return lit;
 }
 
-void PlotOne(Point3 p, uint8_t baseColour = 14, int16_t centreX = 320, int16_t centreY = 175, uint16_t distance = 161)
+void PlotOne(Point3 p, uint8_t baseColour = 14, int16_t centreX = 320, int16_t centreY = 175, uint16_t distance = 161,
+             PointSize size = PointSize::Pixel)
 {
     TestCloud cloud(1, {p});
-    PlotCloud(centreX, centreY, *cloud, distance, baseColour);
+    PlotCloud(centreX, centreY, *cloud, distance, baseColour, size);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ TEST(PlotCloud, WithoutVgaEveryPointIsColour15)
     TestMachine pc;
     DrawPage = 0;
     TestCloud cloud(3, {{0, 0, -32768}, {-1000, 1000, 0}, {5000, 5000, 32767}});
-    PlotCloud(320, 175, *cloud, 161, 14);
+    PlotCloud(320, 175, *cloud, 161, 14, PointSize::Pixel);
     for (const auto& [pixel, colour] : LitPixels(pc, 0)) EXPECT_EQ(colour, 15);
     EXPECT_EQ(pc.Pixel(0, 320, 175), 15);
     EXPECT_EQ(pc.Pixel(0, 324, 172), 15);
@@ -95,8 +96,7 @@ TEST(PlotCloud, PixelShapes)
         TestMachine pc;
         VgaPresent = 8;
         DrawPage = 0;
-        BigPixels = c.big ? 1 : 0;
-        PlotOne(c.p);
+        PlotOne(c.p, 14, 320, 175, 161, c.big ? PointSize::BigPixel : PointSize::Pixel);
         EXPECT_EQ(LitPixels(pc, 0), c.lit);
         EXPECT_TRUE(LitPixels(pc, 1).empty());
     }
@@ -120,7 +120,7 @@ TEST(PlotCloud, KeepsTheOtherPixelsOfEachByteAndTheLaterPointWins)
     // Byte 175 * 80 + 40 (pixels 320..327) all colour 15, written whole.
     WriteByte(Segment::Page0, 175 * 80 + 40, 0xFF);
     TestCloud cloud(3, {{0, 0, -32768}, {-3 * 242, 0, 0}, {-3 * 324, 0, 32767}});
-    PlotCloud(320, 175, *cloud, 161, 14);
+    PlotCloud(320, 175, *cloud, 161, 14, PointSize::Pixel);
     const int expected[8] = {14, 14, 15, 7, 15, 15, 15, 15};  // pixel 323: 11, then 7 over it
     for (int i = 0; i < 8; ++i) EXPECT_EQ(pc.Pixel(0, 320 + i, 175), expected[i]) << "pixel " << 320 + i;
 }
@@ -132,7 +132,7 @@ TEST(PlotCloud, ProgramsTheGraphicsControllerPerPoint)
     DrawPage = 0;
     TestCloud cloud(2, {{0, 0, 0}, {-7 * 161, 0, -32768}});
     pc.Machine().StartTrace();
-    PlotCloud(320, 175, *cloud, 161, 14);
+    PlotCloud(320, 175, *cloud, 161, 14, PointSize::Pixel);
     using Access = pc::PortAccess;
     const auto out = [](uint16_t value) { return Access{Access::Kind::OutW, Port::GcIndex, value}; };
     EXPECT_EQ(pc.PortTrace(), (std::vector<Access>{out(0x0005), out(0x0F01),   // Mode, Enable Set/Reset
@@ -166,8 +166,7 @@ TEST(PlotCloud, PointsOffThePageAreNotDrawn)
         TestMachine pc;
         VgaPresent = 8;
         DrawPage = 0;
-        BigPixels = c.big ? 1 : 0;
-        PlotOne(c.p, 14, c.centreX, c.centreY, c.distance);
+        PlotOne(c.p, 14, c.centreX, c.centreY, c.distance, c.big ? PointSize::BigPixel : PointSize::Pixel);
         const uint32_t* planes = pc.Machine().Adapter().Planes();
         EXPECT_TRUE(std::all_of(planes, planes + 0x10000, [](uint32_t cell) { return cell == 0; }));
     }
@@ -191,7 +190,7 @@ TEST(PlotCloud, EmptyCloudDrawsNothing)
     VgaPresent = 8;
     DrawPage = 0;
     TestCloud cloud(4);
-    PlotCloud(320, 175, *cloud, 161, 14);
+    PlotCloud(320, 175, *cloud, 161, 14, PointSize::Pixel);
     const uint32_t* planes = pc.Machine().Adapter().Planes();
     EXPECT_TRUE(std::all_of(planes, planes + 0x10000, [](uint32_t cell) { return cell == 0; }));
 }
