@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include <cstring>
+
 #include "config/ini_registry.h"
 #include "runtime/program_path.h"
 
@@ -11,37 +13,28 @@ constexpr int16_t FileNotFound = 2;
 
 void ResetSettings()
 {
-    WaitAtStartup = 50;
-    IntroMessage = 1;
-    DisplayInfo = 0;
-    BigPixels = 0;
-    ChangePalette = 1;
-    ChaoticMorph = 1;
-    Explosions = 1;
-    NameNoise = 0;
-    ObjectDuration = 200;
-    RandomMorphDuration = 0;
-    MorphDuration = 30;
+    for (const Setting& setting : SettingsTable) {
+        // The low `size` bytes of the default, low byte first, as the variable holds them.
+        const auto bits = static_cast<uint32_t>(setting.initial);
+        uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+        std::memcpy(setting.variable, bytes, setting.size);
+    }
 }
 
 std::string SettingsFileName() { return ProgramDir + ProgramName + ".ini"; }
 
 IniSection* NewSettingsRegistry()
 {
-    return NewSection("SETUP",
-        NewNumberItem("WaitAtStartup", &WaitAtStartup, 1, 0, 200,
-        NewFlagItem("IntroMessage", &IntroMessage,
-        NewFlagItem("DisplayInfo", &DisplayInfo,
-        NewFlagItem("BigPixels", &BigPixels,
-        NewFlagItem("ChangePalette", &ChangePalette,
-        NewFlagItem("ChaoticMorph", &ChaoticMorph,
-        NewFlagItem("Explosions", &Explosions,
-        NewFlagItem("NameNoise", &NameNoise,
-        NewNumberItem("ObjectDuration", &ObjectDuration, 2, 100, 800,
-        NewFlagItem("RandomMorphDuration", &RandomMorphDuration,
-        NewNumberItem("MorphDuration", &MorphDuration, 1, 4, 100,
-        nullptr))))))))))),
-        nullptr);
+    // Each item takes the one after it, so the list is built from its end.
+    IniItem* items = nullptr;
+    for (auto it = SettingsTable.rbegin(); it != SettingsTable.rend(); ++it) {
+        const ShortString key(it->key);
+        items = it->kind == Setting::Kind::Flag
+                    ? NewFlagItem(key, static_cast<uint8_t*>(it->variable), items)
+                    : NewNumberItem(key, it->variable, it->width, it->min, it->max, items);
+    }
+    return NewSection("SETUP", items, nullptr);
 }
 
 void LoadSettings()
@@ -49,8 +42,9 @@ void LoadSettings()
     if (IniFile::Load(SettingsFileName(), NewSettingsRegistry())->Status == FileNotFound) {
         IntroMessage = 1;
     }
-    if (MorphDuration < 4) MorphDuration = 4;
-    if (MorphDuration > 100) MorphDuration = 100;
+    constexpr const Setting& morph = SettingNamed("MorphDuration");
+    if (MorphDuration < morph.min) MorphDuration = static_cast<int16_t>(morph.min);
+    if (MorphDuration > morph.max) MorphDuration = static_cast<int16_t>(morph.max);
 }
 
 void SaveSettings() { IniFile::Save(SettingsFileName(), NewSettingsRegistry()); }

@@ -106,6 +106,16 @@ TEST_F(Settings, LoadingClampsOnlyMorphDuration)
     }
 }
 
+TEST_F(Settings, AResetPutsEveryByteOfEveryVariableBack)
+{
+    WaitAtStartup = IntroMessage = DisplayInfo = BigPixels = ChangePalette = ChaoticMorph = Explosions = NameNoise =
+        RandomMorphDuration = 0xFF;
+    ObjectDuration = 0xFFFF;
+    MorphDuration = -1;  // the high byte, which no key covers, too
+    ResetSettings();
+    EXPECT_EQ(CurrentSettings(), DefaultSettings());
+}
+
 TEST_F(Settings, AClampAppliesToTheWholeVariable)
 {
     // Only the low byte comes from the file; a high byte left over still counts.

@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "pc/pc.h"
+#include "screen/adapter_registers.h"
 #include "screen/display.h"
 #include "screen/logo_bitmap.h"
 #include "screen/prompts.h"
@@ -29,14 +30,6 @@ constexpr uint16_t FramesPerSecond = 30;
 
 constexpr uint16_t HeaderRows = 12;
 constexpr uint16_t InfoLineY = 338;
-
-void SetGc(uint8_t index, uint8_t value) { OutW(Port::GcIndex, static_cast<uint16_t>(value << 8 | index)); }
-
-void SetMapMask(uint8_t planes)
-{
-    OutB(Port::SeqIndex, Seq::MapMask);
-    OutB(Port::SeqData, planes);
-}
 
 // The box: planes 0-2 of its bytes cleared, so that the picture behind stays as a dim
 // silhouette (colours 8-15 become 8, the others 0); the banner, its band carried on to the
@@ -84,17 +77,19 @@ bool AskQuestions()
         if (!AskYesNo(q.x, QuestionY(i++), QuestionColour, q.text, q.answer)) return false;
     }
 
+    constexpr const Setting& object = SettingNamed("ObjectDuration");
     int32_t value = ObjectDuration;
     const std::string objectText = "Object duration? (" + fps + " frames per second)";
-    if (!AskNumber(105, QuestionY(6), QuestionColour, objectText, 100, 800, 3, value)) return false;
+    if (!AskNumber(105, QuestionY(6), QuestionColour, objectText, object.min, object.max, 3, value)) return false;
     ObjectDuration = static_cast<uint16_t>(value);
 
     if (!AskYesNo(105, QuestionY(7), QuestionColour, "Random morphing duration?", RandomMorphDuration)) return false;
     if (RandomMorphDuration != 0) return true;  // the fixed duration is not used then
 
+    constexpr const Setting& morph = SettingNamed("MorphDuration");
     value = MorphDuration;
     const std::string morphText = "Morphing duration? (" + fps + " frames per second)";
-    if (AskNumber(105, QuestionY(8), QuestionColour, morphText, 4, 100, 3, value)) {
+    if (AskNumber(105, QuestionY(8), QuestionColour, morphText, morph.min, morph.max, 3, value)) {
         MorphDuration = static_cast<int16_t>(value);
     }
     return true;
