@@ -221,10 +221,8 @@ bool DesktopHost::OpenWindow(std::string& error)
         SDL_StartTextInput();
     }
     if (config_.setup) {
-        InputEvent press;
-        press.kind = InputEvent::Kind::PrintScreen;
-        pending_.push_back(press);
-        setupStage_ = SetupStage::Pressed;
+        setup_.emplace();
+        pending_.push_back(SetupSession::Press());
     }
     xWatch_ = XConnectionWatch::Of(window_);
     ShowFrame(true);  // black until the first frame
@@ -333,8 +331,7 @@ void DesktopHost::Present(const Frame& shown, PresentReason reason)
     FeedAudio(SoundNow());
     if (reason == PresentReason::PageSelect) {
         ++pageSelects_;
-        if (setupStage_ == SetupStage::DialogOpen) {  // the dialog closed, the show goes on
-            setupStage_ = SetupStage::Off;
+        if (setup_ && setup_->FrameShown()) {  // the dialog closed, the show goes on
             quitRequested_ = true;
         }
         if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
@@ -567,8 +564,7 @@ void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 
 void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
 {
-    // Only the setup dialog waits for a key.
-    if (awaitingKey && setupStage_ == SetupStage::Pressed) setupStage_ = SetupStage::DialogOpen;
+    if (setup_) setup_->Waited(awaitingKey);
     if (!sdlStarted_ || !pending_.empty()) return;
     uint64_t now = NowMicros();
     DrawHeldFrame(now);

@@ -40,6 +40,7 @@
 #include "hosts/desktop/key_translator.h"
 #include "hosts/desktop/page_mirror.h"
 #include "hosts/common/pointer_filter.h"
+#include "hosts/common/setup_session.h"
 #include "hosts/desktop/sound_clock.h"
 #include "hosts/desktop/tone_synth.h"
 #include "hosts/desktop/window_presenter.h"
@@ -134,8 +135,7 @@ private:
     ButtonHold buttons_;
     bool quitRequested_ = false;
     uint64_t nextQuitKeyMicros_ = 0;
-    enum class SetupStage { Off, Pressed, DialogOpen };
-    SetupStage setupStage_ = SetupStage::Off;
+    std::optional<SetupSession> setup_;  // setup: the dialog at once, then the end
 
     uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: silent
     std::optional<ToneSynth> synth_;
