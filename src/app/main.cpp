@@ -24,8 +24,8 @@ namespace {
 
 int BadCommandLine(const std::string& message)
 {
-    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), app::UsageText().c_str());
-    return app::UsageExit;
+    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), host::UsageText().c_str());
+    return host::UsageExit;
 }
 
 // The program's own full path, symbolic links resolved.
@@ -39,13 +39,13 @@ std::string ProgramPath(const char* argv0)
 }
 
 // The desktop: full screen or a window, with keyboard, mouse and sound, on the real clock.
-int RunDesktop(const app::HostOptions& options, const char* argv0)
+int RunDesktop(const host::HostOptions& options, const char* argv0)
 {
     if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
     if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
     std::string error;
     host::DesktopConfig config;
-    if (!app::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
+    if (!host::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
         return BadCommandLine(error);
     config.setup = options.setup;
     config.fullScreen = !options.window && !options.setup;
@@ -54,13 +54,13 @@ int RunDesktop(const app::HostOptions& options, const char* argv0)
     config.startCentis = options.startCentis;
     config.keyAfterFrames = options.frames;
     const std::string programPath = ProgramPath(argv0);
-    host::RedirectedFiles files = app::SettingsFilesFor(programPath);
+    host::RedirectedFiles files = host::SettingsFilesFor(programPath);
     const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error, files);
     if (!desktop) {
         std::fprintf(stderr, "tesserium: %s\n", error.c_str());
-        return app::UsageExit;
+        return host::UsageExit;
     }
-    pc::Machine machine(*desktop, app::MachineConfigFor(options, programPath));
+    pc::Machine machine(*desktop, host::MachineConfigFor(options, programPath));
     pc::Bind(&machine);
     host::GuardProcess(machine, host::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
     machine.Terminate(TesseriumMain());
@@ -71,15 +71,15 @@ int RunDesktop(const app::HostOptions& options, const char* argv0)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    app::HostOptions options;
+    host::HostOptions options;
     std::string error;
-    if (!app::ParseHostOptions(args, options, error)) return BadCommandLine(error);
+    if (!host::ParseHostOptions(args, options, error)) return BadCommandLine(error);
     if (options.help) {
-        std::fputs(app::UsageText().c_str(), stdout);
+        std::fputs(host::UsageText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
-        std::puts(app::VersionText.c_str());
+        std::puts(host::VersionText.c_str());
         return 0;
     }
     if (!options.headless) return RunDesktop(options, argv[0]);
@@ -97,9 +97,9 @@ int main(int argc, char** argv)
     }
 
     const std::string programPath = ProgramPath(argv[0]);
-    host::RedirectedFiles files = app::SettingsFilesFor(programPath);
+    host::RedirectedFiles files = host::SettingsFilesFor(programPath);
     host::HeadlessHost host(std::move(headless), files);
-    pc::Machine machine(host, app::MachineConfigFor(options, programPath));
+    pc::Machine machine(host, host::MachineConfigFor(options, programPath));
     host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
     pc::Bind(&machine);
     host::GuardProcess(machine);

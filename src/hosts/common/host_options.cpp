@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-namespace app {
+namespace host {
 
 namespace {
 
@@ -318,4 +318,4 @@ pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string progr
     return config;
 }
 
-}  // namespace app
+}  // namespace host

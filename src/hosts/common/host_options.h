@@ -10,7 +10,7 @@
 #include "pc/machine_config.h"
 #include "tesserium/version.h"
 
-namespace app {
+namespace host {
 
 // Exit code of a bad command line.
 inline constexpr int UsageExit = 64;
@@ -62,4 +62,4 @@ std::string UsageText();
 // retraceAlways is set for the headless host, which has no monitor to wait for.
 pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string programPath);
 
-}  // namespace app
+}  // namespace host

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-namespace app {
+namespace host {
 namespace {
 
 std::vector<std::string> Split(const std::string& line)
@@ -240,4 +240,4 @@ TEST(MachineConfigFor, DescribesTheMachine)
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace host

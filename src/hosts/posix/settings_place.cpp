@@ -7,7 +7,7 @@
 
 #include "hosts/posix/redirected_files.h"
 
-namespace app {
+namespace host {
 namespace {
 
 constexpr const char* FolderName = "tesserium";
@@ -79,4 +79,4 @@ host::RedirectedFiles SettingsFilesFor(const std::string& programPath, host::Hos
     return host::RedirectedFiles(inner, place.programDirectory, place.fileName, place.directory);
 }
 
-}  // namespace app
+}  // namespace host

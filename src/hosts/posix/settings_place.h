@@ -19,7 +19,7 @@
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/redirected_files.h"
 
-namespace app {
+namespace host {
 
 // What the choice looks at, so that tests can answer for the system (as root every
 // folder is writable).
@@ -53,4 +53,4 @@ inline host::RedirectedFiles SettingsFilesFor(const std::string& programPath,
     return SettingsFilesFor(programPath, inner, SystemProbe(inner));
 }
 
-}  // namespace app
+}  // namespace host

@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::PlaceProbe;
+using host::PlaceProbe;
 
 // Answers for the system: its environment, whether the program's folder is writable, and
 // (unless told) the real listing of that folder. Records the folders asked about.
@@ -86,7 +86,7 @@ TEST(ChooseSettingsPlace, KeepsTheFileBesideTheProgramUnlessItCannot)
         system.entries = c.entries;
         system.writable = c.writable;
         system.environment = c.environment;
-        const app::SettingsPlace place = app::ChooseSettingsPlace(beside + "tesserium", system.Probe());
+        const host::SettingsPlace place = host::ChooseSettingsPlace(beside + "tesserium", system.Probe());
         EXPECT_EQ(place.programDirectory, beside);
         EXPECT_EQ(place.fileName, "tesserium.ini");
         EXPECT_EQ(place.directory, c.expected);
@@ -104,7 +104,7 @@ TEST(ChooseSettingsPlace, NamesTheFileAfterTheProgramAsTheProgramDoes)
         SCOPED_TRACE(c.path);
         FakeSystem system;
         system.entries = std::vector<std::string>{"STARS.INI"};
-        const app::SettingsPlace place = app::ChooseSettingsPlace(c.path, system.Probe());
+        const host::SettingsPlace place = host::ChooseSettingsPlace(c.path, system.Probe());
         EXPECT_EQ(place.programDirectory, c.directory);
         EXPECT_EQ(place.fileName, c.fileName);
         EXPECT_TRUE(place.BesideProgram());
@@ -141,7 +141,7 @@ protected:
 
 TEST_F(PlacedSettings, AFirstSaveMakesThePrivateFolderAndLoadingReadsItBack)
 {
-    host::RedirectedFiles files = app::SettingsFilesFor(Program(), host::PosixFiles(), system.Probe());
+    host::RedirectedFiles files = host::SettingsFilesFor(Program(), host::PosixFiles(), system.Probe());
     config_test::MachineOver machine(files);
 
     IntroMessage = 0;
@@ -167,7 +167,7 @@ TEST_F(PlacedSettings, AFirstSaveMakesThePrivateFolderAndLoadingReadsItBack)
 TEST_F(PlacedSettings, XdgConfigHomeIsHonoured)
 {
     system.environment["XDG_CONFIG_HOME"] = dir / "xdg";
-    host::RedirectedFiles files = app::SettingsFilesFor(Program(), host::PosixFiles(), system.Probe());
+    host::RedirectedFiles files = host::SettingsFilesFor(Program(), host::PosixFiles(), system.Probe());
     config_test::MachineOver machine(files);
     SaveSettings();
     EXPECT_EQ(dir.Read("xdg/tesserium/tesserium.ini"), config_test::DefaultFile);
@@ -177,7 +177,7 @@ TEST_F(PlacedSettings, XdgConfigHomeIsHonoured)
 TEST_F(PlacedSettings, AFileBesideTheProgramStaysInUseInAReadOnlyFolder)
 {
     dir.Write("prog/Tesserium.INI", "[SETUP]\r\nBigPixels=ON\r\n");
-    host::RedirectedFiles files = app::SettingsFilesFor(Program(), host::PosixFiles(), system.Probe());
+    host::RedirectedFiles files = host::SettingsFilesFor(Program(), host::PosixFiles(), system.Probe());
     config_test::MachineOver machine(files);
     LoadSettings();
     EXPECT_EQ(BigPixels, 1);
@@ -212,7 +212,7 @@ TEST_F(PlacedSettings, ASaveThatFailsPartWayLeavesTheOldFileOrNone)
                 dir.Write("home/.config/tesserium/tesserium.ini", old);
             }
             host::FaultFiles faulty(host::PosixFiles());
-            host::RedirectedFiles files = app::SettingsFilesFor(Program(), faulty, system.Probe());
+            host::RedirectedFiles files = host::SettingsFilesFor(Program(), faulty, system.Probe());
             config_test::MachineOver machine(files);
             c.fault(faulty);
             Explosions = 0;

@@ -50,7 +50,7 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-bool ParseQuery(std::string_view query, app::HostOptions& options, std::string& error)
+bool ParseQuery(std::string_view query, host::HostOptions& options, std::string& error)
 {
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     std::vector<std::string> args;
@@ -75,7 +75,7 @@ bool ParseQuery(std::string_view query, app::HostOptions& options, std::string& 
             return false;
         }
     }
-    if (app::ParseHostOptions(args, options, error)) return true;
+    if (host::ParseHostOptions(args, options, error)) return true;
     // The host options name themselves as on a command line; here they are parameters.
     if (error.rfind("--", 0) == 0) error.erase(0, 2);
     return false;

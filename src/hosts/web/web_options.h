@@ -18,9 +18,9 @@ namespace web {
 //   no-mouse, no-xms                                             (without a value)
 // Values may be percent-encoded. Returns false with a one-line error for an unknown
 // parameter, a missing or malformed value.
-bool ParseQuery(std::string_view query, app::HostOptions& options, std::string& error);
+bool ParseQuery(std::string_view query, host::HostOptions& options, std::string& error);
 
 // Whether the options ask for the virtual clock (a run of a given number of frames).
-inline bool VirtualClock(const app::HostOptions& options) { return options.frames.has_value(); }
+inline bool VirtualClock(const host::HostOptions& options) { return options.frames.has_value(); }
 
 }  // namespace web

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ParseQuery, TakesTheBrowserParameters)
 {
-    app::HostOptions options;
+    host::HostOptions options;
     std::string error;
     ASSERT_TRUE(ParseQuery("?time=23%3A59%3A59.99&frames=300&adapter=ega&cpu=286&xms-kb=64&heap-kb=512&no-mouse&no-xms",
                            options, error))
@@ -27,7 +27,7 @@ TEST(ParseQuery, EmptyQueriesGiveTheRealClockAndDefaults)
 {
     for (const char* query : {"", "?", "?&&", "&"}) {
         SCOPED_TRACE(query);
-        app::HostOptions options;
+        host::HostOptions options;
         std::string error;
         ASSERT_TRUE(ParseQuery(query, options, error)) << error;
         EXPECT_FALSE(options.startCentis);
@@ -56,7 +56,7 @@ TEST(ParseQuery, RefusesWhatItCannotUse)
              Case{"?adapter=cga", "adapter: expected vga, ega or mono, got 'cga'"},
          }) {
         SCOPED_TRACE(c.query);
-        app::HostOptions options;
+        host::HostOptions options;
         std::string error;
         EXPECT_FALSE(ParseQuery(c.query, options, error));
         EXPECT_FALSE(error.empty());
@@ -69,7 +69,7 @@ TEST(ParseQuery, RefusesWhatItCannotUse)
 
 TEST(ParseQuery, DecodesPlusAndKeepsBadEscapes)
 {
-    app::HostOptions options;
+    host::HostOptions options;
     std::string error;
     EXPECT_FALSE(ParseQuery("?adapter=v+g", options, error));
     EXPECT_EQ(error, "adapter: expected vga, ega or mono, got 'v g'");
