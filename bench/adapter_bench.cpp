@@ -12,8 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "support/null_host.h"
-#include "pc/machine.h"
+#include "support/pc_fixture.h"
 #include "pc/pc.h"
 
 namespace {
@@ -43,17 +42,14 @@ const Workload& Work()
     return work;
 }
 
-struct BoundMachine {
-    host::NullHost host;
-    pc::Machine machine{host, pc::MachineConfig{}};
+// A fresh PC on the null host, bound, in video mode 10h.
+struct BoundMachine : PcFixture {
     BoundMachine()
     {
-        pc::Bind(&machine);
         Registers r{};
         r.ax = 0x0010;
         Interrupt(0x10, r);
     }
-    ~BoundMachine() { pc::Bind(nullptr); }
 };
 
 // Four planes as plain byte arrays, written as the adapter would be.
@@ -138,7 +134,7 @@ void PageToColoursEmulated(benchmark::State& state)
     BoundMachine pc;
     std::vector<uint8_t> out(host::FramePixels);
     for (auto _ : state) {
-        const host::Frame frame = pc.machine.ShownFrame();
+        const host::Frame frame = pc.Machine().ShownFrame();
         frame.ColourNumbers(std::span<uint8_t, host::FramePixels>(out.data(), host::FramePixels));
         benchmark::DoNotOptimize(out.data());
     }

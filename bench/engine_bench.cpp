@@ -20,8 +20,7 @@
 #include "engine/projection.h"
 #include "engine/random.h"
 #include "engine/rotation.h"
-#include "support/null_host.h"
-#include "pc/machine.h"
+#include "support/pc_fixture.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 #include "screen/screen_state.h"
@@ -34,19 +33,16 @@ constexpr uint16_t BandRows = 294;
 constexpr uint16_t MorphFrames = 30;
 constexpr size_t RgbaFrameBytes = 640 * 350 * 4;
 
-struct BoundMachine {
-    host::NullHost host;
-    pc::Machine machine{host, pc::MachineConfig{}};
+// A fresh PC on the null host, bound, in video mode 10h, drawing on page 1 of a VGA.
+struct BoundMachine : PcFixture {
     BoundMachine()
     {
-        pc::Bind(&machine);
         Registers r{};
         r.ax = 0x0010;
         Interrupt(0x10, r);
         VgaPresent = 8;
         DrawPage = 1;
     }
-    ~BoundMachine() { pc::Bind(nullptr); }
 };
 
 // A cloud buffer on plain storage, as GetMem would give it.
@@ -258,7 +254,7 @@ bool SamePicture()
     }
     for (int y = 0; y < 350; ++y) {
         for (int x = 0; x < 640; ++x) {
-            if (pc.machine.Pixel(DrawPage, x, y) != frame.pixels[y * 640 + x]) return false;
+            if (pc.Pixel(DrawPage, x, y) != frame.pixels[y * 640 + x]) return false;
         }
     }
     return true;

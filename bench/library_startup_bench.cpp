@@ -5,8 +5,6 @@
 // (the cache filled) and without it (objects from the file). Beside it one LoadObject
 // from each source. The target is well under 100 ms for the whole start-up.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -17,7 +15,8 @@
 #include "driver/library_startup.h"
 #include "runtime/program_path.h"
 #include "driver/show_state.h"
-#include "support/null_host.h"
+#include "support/pc_fixture.h"
+#include "support/scratch_dir.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
@@ -29,12 +28,12 @@ namespace {
 constexpr uint16_t Objects = 300;
 constexpr uint16_t Points = 10922;
 
-// The library file, made once, removed at exit.
+// The library file, made once in a folder removed at exit.
 const std::string& LibraryFolder()
 {
+    static const ScratchDir scratch;
     static const std::string folder = [] {
-        std::string pattern = "/tmp/library_startup_bench_XXXXXX";
-        const std::string dir = ::mkdtemp(pattern.data());
+        const std::string dir = scratch.Path();
         std::ofstream out(dir + "/tesserium.lib", std::ios::binary);
         const auto put16 = [&out](uint16_t v) { out.put(static_cast<char>(v)).put(static_cast<char>(v >> 8)); };
         put16(Objects);
@@ -50,36 +49,30 @@ const std::string& LibraryFolder()
             put16(Points);
             for (uint32_t p = 0; p < 3u * Points; ++p) put16(static_cast<uint16_t>(p * 7 + i));
         }
-        std::atexit([] {
-            ::unlink((LibraryFolder() + "/tesserium.lib").c_str());
-            ::rmdir(LibraryFolder().c_str());
-        });
         return dir;
     }();
     return folder;
 }
 
-struct Program {
-    explicit Program(bool xms)
+// A fresh PC, bound, whose program stands beside the library, with or without an XMS
+// driver; the library's state at its start, and shut down at the end.
+struct Program : PcFixture {
+    explicit Program(bool xms) : PcFixture(Config(xms))
+    {
+        ResetLibraryState();
+        ResetProgramPathState();
+        ResetShowState();
+    }
+    ~Program() { ShutDownLibrary(); }
+
+    static pc::MachineConfig Config(bool xms)
     {
         pc::MachineConfig config;
         config.xms = xms;
         config.xmsKb = 65535;
         config.programPath = LibraryFolder() + "/tesserium";
-        machine = std::make_unique<pc::Machine>(host, config);
-        pc::Bind(machine.get());
-        ResetLibraryState();
-        ResetProgramPathState();
-        ResetShowState();
+        return config;
     }
-    ~Program()
-    {
-        ShutDownLibrary();
-        machine.reset();
-        pc::Bind(nullptr);
-    }
-    host::NullHost host;
-    std::unique_ptr<pc::Machine> machine;
 };
 
 void LibraryStartup(benchmark::State& state)

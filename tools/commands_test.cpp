@@ -1,13 +1,12 @@
 #include "tools/commands.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -15,20 +14,7 @@ namespace fs = std::filesystem;
 
 class ToolTest : public testing::Test {
 protected:
-    ToolTest()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tool_test_XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~ToolTest() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string Path(const std::string& name) const { return dir_ / name; }
     int Run(const std::vector<std::string>& args)
     {
         out_.str("");
@@ -40,20 +26,20 @@ protected:
     std::vector<std::string> Leftovers() const
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().filename());
+        for (const std::string& name : dir_.Entries()) {
+            if (name.find(".tmp-") != std::string::npos) names.push_back(name);
         }
         return names;
     }
 
-    fs::path dir_;
+    ScratchDir dir_;
     std::ostringstream out_, err_;
 };
 
 TEST_F(ToolTest, BuildListCheck)
 {
-    Write("cloud.xyz", "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n");
-    Write("tri.obj", "v 0 0 0\nv 4 0 0\nv 0 3 0\nf 1 2 3\n");
+    dir_.Write("cloud.xyz", "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n");
+    dir_.Write("tri.obj", "v 0 0 0\nv 4 0 0\nv 0 3 0\nf 1 2 3\n");
     ASSERT_EQ(Run({"build", Path("my.lib"), "shape:cube", "--points", "500", Path("cloud.xyz"), "--name", "",
                    Path("tri.obj"), "--name=Triangle", "--points=64"}),
               tool::Done)
@@ -81,10 +67,10 @@ TEST_F(ToolTest, CheckNamesEveryFindingAndEndsWithOne)
     EXPECT_EQ(Out(), Path("two.lib") + ": the library holds 2 objects; the show needs at least 3\n" + Path("two.lib") +
                          ": the header allows 30 points per object; explosions need at least 40\n");
 
-    std::string bytes = Read("two.lib");
+    std::string bytes = dir_.Read("two.lib");
     bytes[2] = 10;  // MaxPoints 10: both records too large
     bytes[3] = 0;
-    Write("bad.lib", bytes);
+    dir_.Write("bad.lib", bytes);
     EXPECT_EQ(Run({"check", Path("bad.lib")}), tool::BadInput);
     EXPECT_NE(Out().find("object 0 has 30 points, more than the 10 the header allows"), std::string::npos) << Out();
     EXPECT_NE(Out().find("object 1 has 20 points, more than the 10 the header allows"), std::string::npos) << Out();
@@ -92,12 +78,12 @@ TEST_F(ToolTest, CheckNamesEveryFindingAndEndsWithOne)
 
 TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
 {
-    Write("old.lib", "keep me");
-    Write("nan.csv", "1,2,3\n4,nan,6\n");
-    Write("flat.stl", "solid f\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 1\nvertex 2 2 2\nendloop\n"
-                      "endfacet\nendsolid f\n");
-    Write("few.xyz", "1 2 3\n4 5 6\n");
-    Write("same.xyz", "1 2 3\n1 2 3\n");
+    dir_.Write("old.lib", "keep me");
+    dir_.Write("nan.csv", "1,2,3\n4,nan,6\n");
+    dir_.Write("flat.stl", "solid f\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 1\nvertex 2 2 2\nendloop\n"
+                           "endfacet\nendsolid f\n");
+    dir_.Write("few.xyz", "1 2 3\n4 5 6\n");
+    dir_.Write("same.xyz", "1 2 3\n1 2 3\n");
     struct Case {
         std::vector<std::string> items;
         std::string message;
@@ -123,7 +109,7 @@ TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
         args.insert(args.end(), c.items.begin(), c.items.end());
         EXPECT_EQ(Run(args), tool::BadInput);
         EXPECT_EQ(Err(), "tesserium-lib: " + c.message + "\n");
-        EXPECT_EQ(Read("old.lib"), "keep me");
+        EXPECT_EQ(dir_.Read("old.lib"), "keep me");
         EXPECT_TRUE(Leftovers().empty());
     }
 }
@@ -148,14 +134,14 @@ TEST_F(ToolTest, AppendAndExtractByTheLoadImage)
     exe += '\x4f';
     exe += '\x00';
     exe.resize(40320, '\x90');
-    Write("DEMO.EXE", exe);
+    dir_.Write("DEMO.EXE", exe);
     ::chmod(Path("DEMO.EXE").c_str(), 0755);
     ASSERT_EQ(Run({"build", Path("a.lib"), "shape:cube", "shape:torus", "shape:star"}), 0) << Err();
     ASSERT_EQ(Run({"append", Path("DEMO.EXE"), Path("a.lib"), Path("OUT.EXE")}), tool::Done) << Err();
-    EXPECT_EQ(Read("OUT.EXE"), exe + Read("a.lib"));
+    EXPECT_EQ(dir_.Read("OUT.EXE"), exe + dir_.Read("a.lib"));
     EXPECT_EQ(fs::status(Path("OUT.EXE")).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     ASSERT_EQ(Run({"extract", Path("OUT.EXE"), Path("back.lib")}), tool::Done) << Err();
-    EXPECT_EQ(Read("back.lib"), Read("a.lib"));
+    EXPECT_EQ(dir_.Read("back.lib"), dir_.Read("a.lib"));
     ASSERT_EQ(Run({"list", Path("OUT.EXE")}), tool::Done);
     EXPECT_NE(Out().find("appended to an MZ executable at offset 40320"), std::string::npos) << Out();
 
@@ -165,7 +151,7 @@ TEST_F(ToolTest, AppendAndExtractByTheLoadImage)
     EXPECT_NE(Err().find("already carries"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("OUT2.EXE")));
     ASSERT_EQ(Run({"append", "--replace", Path("OUT.EXE"), Path("b.lib"), Path("OUT2.EXE")}), tool::Done) << Err();
-    EXPECT_EQ(Read("OUT2.EXE"), exe + Read("b.lib"));
+    EXPECT_EQ(dir_.Read("OUT2.EXE"), exe + dir_.Read("b.lib"));
 
     EXPECT_EQ(Run({"extract", Path("DEMO.EXE"), Path("none.lib")}), tool::BadInput);
     EXPECT_NE(Err().find("carries no library"), std::string::npos);

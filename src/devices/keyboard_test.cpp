@@ -11,11 +11,7 @@ constexpr uint64_t Ms = 1000;
 
 void KeyAt(TestMachine& pc, uint64_t micros, uint8_t ascii, uint8_t scan = 0)
 {
-    host::InputEvent e;
-    e.kind = host::InputEvent::Kind::Key;
-    e.ascii = ascii;
-    e.scan = scan;
-    pc.Host().Queue(micros, e);
+    pc.Host().Queue(micros, host::KeyEvent(ascii, scan));
 }
 
 TEST(KeyAvailable, ReportsAWaitingKeyAndLeavesIt)

@@ -29,10 +29,8 @@ host::NullHost& HostOf(ShowMachine& show) { return static_cast<host::NullHost&>(
 
 void QueueAt(ShowMachine& show, uint64_t atMicros, host::InputEvent::Kind kind)
 {
-    host::InputEvent e;
-    e.kind = kind;
-    e.ascii = kind == host::InputEvent::Kind::Key ? 'k' : 0;
-    HostOf(show).Queue(atMicros, e);
+    const bool key = kind == host::InputEvent::Kind::Key;
+    HostOf(show).Queue(atMicros, key ? host::KeyEvent('k', 0) : host::SignalEvent(kind));
 }
 
 // The grey levels written to DAC entry 63, in order.

@@ -267,9 +267,7 @@ TEST(RunShow, EndsOnAKeyOrTheMouseAndTakesOneKey)
         int keysLeft;
         int frames;  // the mouse is tested before the frame's wait, the keyboard after it
     };
-    host::InputEvent key;
-    key.kind = host::InputEvent::Kind::Key;
-    key.ascii = 'x';
+    const host::InputEvent key = host::KeyEvent('x', 0);
     host::InputEvent move;
     move.kind = host::InputEvent::Kind::MouseMove;
     move.dx = 1;

@@ -103,9 +103,7 @@ TEST(FadePaletteEntry, AWaitingKeyStopsItAfterOneStepAndStays)
 TEST(FadePaletteEntry, AKeyDuringTheFadeStopsItAfterThatStepsWait)
 {
     FadeMachine m;
-    host::InputEvent key;
-    key.ascii = ' ';
-    m.pc.Host().Queue(12 * Ms, key);
+    m.pc.Host().Queue(12 * Ms, host::KeyEvent(' ', 0));
     FadePaletteEntry(63, 5, 63, 0);
     EXPECT_EQ(LevelsWritten(m.pc, 63), Range(0, 2));  // written at 0, 5 and 10 ms
     EXPECT_EQ(m.pc.Host().NowMicros(), 15 * Ms);
@@ -115,9 +113,7 @@ TEST(FadePaletteEntry, AKeyDuringTheFadeStopsItAfterThatStepsWait)
 TEST(FadePaletteEntry, PrintScreenStopsItAndStaysSet)
 {
     FadeMachine m;
-    host::InputEvent press;
-    press.kind = host::InputEvent::Kind::PrintScreen;
-    m.pc.Host().Queue(12 * Ms, press);
+    m.pc.Host().Queue(12 * Ms, host::SignalEvent(host::InputEvent::Kind::PrintScreen));
     FadePaletteEntry(63, 5, 63, 0);
     EXPECT_EQ(LevelsWritten(m.pc, 63), Range(0, 2));
     EXPECT_EQ(PrintScreenPressed, 1);

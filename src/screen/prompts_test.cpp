@@ -292,10 +292,7 @@ TEST(AskNumber, CursorBlinksOnMsTicks)
         TestMachine pc(config);
         InstallTimer();
         pc.Host().AdvanceMicros(c.ticksBefore * 1000ull);
-        host::InputEvent esc;
-        esc.ascii = Esc.ascii;
-        esc.scan = Esc.scan;
-        pc.Host().Queue(pc.Host().NowMicros() + c.escAfterMs * 1000, esc);
+        pc.Host().Queue(pc.Host().NowMicros() + c.escAfterMs * 1000, host::KeyEvent(Esc.ascii, Esc.scan));
         pc.Machine().StartTrace();
         int32_t value = 200;
         EXPECT_FALSE(AskNumber(105, 207, 4, ObjectQuestion, 100, 800, 3, value));

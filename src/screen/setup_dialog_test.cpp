@@ -61,12 +61,7 @@ public:
     void Press(const std::vector<uint8_t>& keys)
     {
         uint64_t at = pc.Host().NowMicros();
-        for (const uint8_t k : keys) {
-            host::InputEvent e;
-            e.kind = host::InputEvent::Kind::Key;
-            e.ascii = k;
-            pc.Host().Queue(at += 50'000, e);
-        }
+        for (const uint8_t k : keys) pc.Host().Queue(at += 50'000, host::KeyEvent(k, 0));
     }
     std::string Saved() const { return dir.Read("tesserium.ini"); }
 

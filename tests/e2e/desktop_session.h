@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/program_folder.h"
 #include "e2e/run_program.h"
 
 namespace desktop {
@@ -149,31 +149,6 @@ private:
     Clock::time_point started_;
 };
 
-// An RGB picture.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-inline std::optional<Picture> ReadPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return picture;
-}
-
 // Xvfb with a window manager, the tesserium binary in a directory of its own.
 class Session {
 public:
@@ -244,9 +219,7 @@ public:
     // The program's directory: the binary, its library and an INI file.
     std::string Install(const std::string& ini)
     {
-        const std::string program = dir_.Copy(TESSERIUM_BIN, "tesserium");
-        const std::string library = std::filesystem::path(TESSERIUM_BIN).parent_path() / "tesserium.lib";
-        if (std::filesystem::exists(library)) dir_.Copy(library, "tesserium.lib");
+        const std::string program = CopyProgram(dir_.Path(), ProgramLibrary::Default);
         if (!ini.empty()) dir_.Write("tesserium.ini", ini);
         return program;
     }
@@ -273,8 +246,8 @@ public:
         return 0;
     }
 
-    // A screenshot of the whole screen, or of one window.
-    std::optional<Picture> Screenshot(unsigned long window = 0)
+    // A screenshot of the whole screen, or of one window, in RGB.
+    std::optional<PngImage> Screenshot(unsigned long window = 0)
     {
         const std::string path = dir_ / "shot.png";
         std::filesystem::remove(path);
@@ -284,7 +257,7 @@ public:
             ADD_FAILURE() << "import failed: " << run.err;
             return std::nullopt;
         }
-        return ReadPng(path);
+        return ReadPng(path, PngPixels::Rgb);
     }
 
     std::string Err() const { return dir_.Read("err.txt"); }
@@ -322,13 +295,7 @@ inline bool BuildHas(Session& session, Needs needs)
 {
     if (needs == Needs::Nothing) return true;
     const std::string dir = session.Dir() / "probe";
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(session.Dir() / "tesserium", dir + "/tesserium",
-                               std::filesystem::copy_options::overwrite_existing);
-    if (std::filesystem::exists(session.Dir() / "tesserium.lib")) {
-        std::filesystem::copy_file(session.Dir() / "tesserium.lib", dir + "/tesserium.lib",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    const std::string program = CopyProgram(dir, ProgramLibrary::Default);
     {
         std::ofstream script(dir + "/probe.txt");
         script << "f3 printscreen\n200000 key Esc\n";
@@ -337,7 +304,7 @@ inline bool BuildHas(Session& session, Needs needs)
     options.timeoutMs = 60'000;
     std::vector<std::string> args{"--headless", "--frames", "20"};
     if (needs == Needs::Dialog) args.insert(args.end(), {"--input", "probe.txt"});
-    const ProgramRun run = RunProgram(dir + "/tesserium", args, dir, options);
+    const ProgramRun run = RunProgram(program, args, dir, options);
     if (needs == Needs::Show) return run.exitCode == 0;
     return run.exitCode == 0 && std::filesystem::exists(dir + "/tesserium.ini");
 }

@@ -18,7 +18,6 @@
 namespace {
 
 using desktop::Child;
-using desktop::Picture;
 using desktop::Session;
 using desktop::SleepMs;
 using desktop::Needs;
@@ -151,7 +150,7 @@ public:
     }
 
     // The largest difference of any channel at screen pixel (x, y) of the picture.
-    int Difference(const Picture& frame, const Picture& screen, int x, int y) const
+    int Difference(const PngImage& frame, const PngImage& screen, int x, int y) const
     {
         const Tap& c = columns_[static_cast<size_t>(x)];
         const Tap& r = rows_[static_cast<size_t>(y)];
@@ -192,7 +191,7 @@ private:
 };
 
 // The share of the picture's pixels that differ from frame by more than the tolerance.
-double Mismatch(const Picture& frame, const Picture& screen, const Rect& rect, const Expected& expected, int step)
+double Mismatch(const PngImage& frame, const PngImage& screen, const Rect& rect, const Expected& expected, int step)
 {
     int64_t checked = 0;
     int64_t wrong = 0;
@@ -211,18 +210,16 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
     if (Lacks(Needs::Show)) return;
     // Headless recordings from the same start time, and from the next hundredths in case
     // the desktop's start-up took long enough to read a later time when it seeded.
-    std::vector<Picture> frames;
-    constexpr int Recorded = 150;
+    std::vector<PngImage> frames;
+    constexpr int RecordedFrames = 150;
     for (const char* time : {"12:00:00.00", "12:00:00.01", "12:00:00.02", "12:00:00.03", "12:00:00.04"}) {
         const std::string record = session_.Dir() / (std::string("record-") + time);
         std::filesystem::create_directories(record);
         ASSERT_TRUE(desktop::HeadlessRun(session_, {"--time", time, "--record", record, "--frames",
-                                                    std::to_string(Recorded)}));
-        for (int i = 1; i <= Recorded; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06d.png", i);
-            std::optional<Picture> frame = desktop::ReadPng(record + name);
-            ASSERT_TRUE(frame.has_value()) << record << name;
+                                                    std::to_string(RecordedFrames)}));
+        for (int i = 1; i <= RecordedFrames; ++i) {
+            std::optional<PngImage> frame = ReadPng(Recorded(record, "frame", i), PngPixels::Rgb);
+            ASSERT_TRUE(frame.has_value()) << Recorded(record, "frame", i);
             frames.push_back(std::move(*frame));
         }
     }
@@ -250,7 +247,7 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--time", "12:00:00.00"});
         const unsigned long window = Launch(program, args, c.env);
-        const std::optional<Picture> screen = session_.Screenshot(c.wholeScreen ? 0 : window);
+        const std::optional<PngImage> screen = session_.Screenshot(c.wholeScreen ? 0 : window);
         Key({"space"});
         EXPECT_EQ(program.Wait(5'000), 0);
         ASSERT_TRUE(screen.has_value());
@@ -268,7 +265,9 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
             }
         }
         int64_t lit = 0;
-        for (size_t i = 0; i < screen->rgb.size(); i += 3) lit += screen->rgb[i] + screen->rgb[i + 1] + screen->rgb[i + 2] > 0;
+        for (size_t i = 0; i < screen->pixels.size(); i += 3) {
+            lit += screen->pixels[i] + screen->pixels[i + 1] + screen->pixels[i + 2] > 0;
+        }
         // Whatever moment the shot catches (the intro's text, a morph, a held object, also in
         // a slow sanitizer build), a few hundred pixels are lit.
         EXPECT_GT(lit, c.rect.width * c.rect.height / 2000) << "hardly anything on screen";
@@ -285,7 +284,7 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
             }
         }
         EXPECT_LT(Mismatch(frames[best], *screen, c.rect, expected, 1), 0.001)
-            << "best match: recorded frame " << best % Recorded + 1 << " of start " << best / Recorded;
+            << "best match: recorded frame " << best % RecordedFrames + 1 << " of start " << best / RecordedFrames;
     }
 }
 

@@ -6,42 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "e2e/recorded_picture.h"
-#include "e2e/run_program.h"
+#include "e2e/program_folder.h"
 
 namespace {
 
+// The program and its library; every run is the show at 14:30 with a script, recorded
+// into rec/.
 class Dialog : public testing::Test {
 protected:
-    Dialog() : binary_(dir_.Copy(TESSERIUM_BIN, "tesserium"))
-    {
-        const std::string bin = TESSERIUM_BIN;
-        dir_.Copy(bin.substr(0, bin.rfind('/')) + "/tesserium.lib", "tesserium.lib");
-    }
+    ProgramRun Run(const std::string& input) { return dir_.RunScript("rec", input, {"--time", "14:30:00.00"}); }
+    int Frames() const { return dir_.Frames("rec"); }
+    Picture Frame(int n) const { return dir_.Frame("rec", n); }
+    Picture Snapshot(int n) const { return dir_.Snapshot("rec", n); }
 
-    void Settings(const std::string& lines) { dir_.Write("tesserium.ini", "[SETUP]\r\n" + lines); }
-
-    // The show with the script `input`, recorded into rec/.
-    ProgramRun Run(const std::string& input, std::vector<std::string> extra = {})
-    {
-        dir_.Write("input.txt", input);
-        std::vector<std::string> args{"--headless", "--input", "input.txt", "--record", dir_ / "rec",
-                                      "--time", "14:30:00.00"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(binary_, args, dir_.Path());
-    }
-
-    int Frames() const
-    {
-        int n = 0;
-        while (dir_.Exists(Recorded("rec", "frame", n + 1))) ++n;
-        return n;
-    }
-    Picture Frame(int n) const { return ReadPicture(Recorded(dir_ / "rec", "frame", n)); }
-    Picture Snapshot(int n) const { return ReadPicture(Recorded(dir_ / "rec", "snapshot", n)); }
-
-    ScratchDir dir_;
-    std::string binary_;
+    ProgramFolder dir_;
 };
 
 // The settings file as the dialog writes it, every key in its order.
@@ -63,7 +41,7 @@ constexpr const char* OpenAfterFortyFrames = "f40 printscreen\n2000 snapshot\n";
 
 TEST_F(Dialog, PrintScreenOpensItOverTheDimmedPictureAndEscClosesIt)
 {
-    Settings("IntroMessage=OFF\r\nChangePalette=OFF\r\n");
+    dir_.Settings("IntroMessage=OFF\r\nChangePalette=OFF\r\n");
     const ProgramRun run = Run(std::string(OpenAfterFortyFrames) + "2100 key Esc\n2300 key x\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Picture before = Frame(40);
@@ -110,7 +88,7 @@ TEST_F(Dialog, PrintScreenOpensItOverTheDimmedPictureAndEscClosesIt)
 
 TEST_F(Dialog, AnswersAreSavedAndShownInTheSettingsHeader)
 {
-    Settings("IntroMessage=OFF\r\n");
+    dir_.Settings("IntroMessage=OFF\r\n");
     const ProgramRun run = Run(std::string(OpenAfterFortyFrames) +
                                "2100 key n\n2150 key y\n2200 key Enter\n2250 key Enter\n2300 key Enter\n"
                                "2350 key n\n2400 key 8\n2450 key 0\n2500 key 0\n2550 key Enter\n"
@@ -122,13 +100,10 @@ TEST_F(Dialog, AnswersAreSavedAndShownInTheSettingsHeader)
     // The header after the dialog is the one a start with the saved file draws, on both
     // pages (the last two frames).
     const Picture last[2] = {Frame(Frames() - 1), Frame(Frames())};
-    ScratchDir other;
-    other.Copy(binary_, "tesserium");
-    other.Copy(dir_ / "tesserium.lib", "tesserium.lib");
+    const ProgramFolder other;
     other.Write("tesserium.ini", saved);
-    ASSERT_EQ(RunProgram(other / "tesserium", {"--headless", "--frames", "1", "--record", other / "rec"},
-                         other.Path()).exitCode, 0);
-    const Picture fresh = ReadPicture(Recorded(other / "rec", "frame", 1));
+    ASSERT_EQ(other.Run({"--headless", "--frames", "1", "--record", "rec"}).exitCode, 0);
+    const Picture fresh = other.Frame("rec", 1);
     ASSERT_FALSE(fresh.Empty());
     EXPECT_GT(fresh.Count(0, 0, 639, 11, [](uint8_t c) { return c != 0; }), 500);
     for (const Picture& p : last) {
@@ -139,7 +114,7 @@ TEST_F(Dialog, AnswersAreSavedAndShownInTheSettingsHeader)
 
 TEST_F(Dialog, YesToRandomMorphingEndsTheQuestions)
 {
-    Settings("IntroMessage=OFF\r\n");
+    dir_.Settings("IntroMessage=OFF\r\n");
     // Were the morphing duration asked, the x would be ignored there and the run would end
     // at a dead end (65) instead of with the show.
     const ProgramRun run = Run(std::string(OpenAfterFortyFrames) +
@@ -152,7 +127,7 @@ TEST_F(Dialog, YesToRandomMorphingEndsTheQuestions)
 
 TEST_F(Dialog, TurningTheInformationOffClearsItsRowsOnBothPages)
 {
-    Settings("IntroMessage=OFF\r\nDisplayInfo=ON\r\n");
+    dir_.Settings("IntroMessage=OFF\r\nDisplayInfo=ON\r\n");
     const ProgramRun run =
         Run(std::string(OpenAfterFortyFrames) + "2100 key Enter\n2150 key n\n2200 key Esc\n2500 key x\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -20,7 +20,6 @@ namespace {
 
 using desktop::Child;
 using desktop::DesktopRun;
-using desktop::Picture;
 using desktop::SleepMs;
 
 // x_window_fixture in a child process: a window of another program that the test resizes
@@ -97,7 +96,7 @@ struct Coverage {
     int white = 0;
 };
 
-Coverage Cover(const Picture& picture)
+Coverage Cover(const PngImage& picture)
 {
     Coverage c;
     for (int y = 0; y < picture.height; ++y) {
@@ -136,7 +135,7 @@ TEST_F(HackRun, ThePictureFollowsTheWindowAndEndsWithIt)
         }
         // Looked at until the show has drawn the whole window at its new size: a loaded
         // machine or a sanitizer build may take a while.
-        std::optional<Picture> shot;
+        std::optional<PngImage> shot;
         Coverage c;
         for (int look = 0; look < 16; ++look) {
             SleepMs(500);

@@ -1,36 +1,23 @@
 // The executable's command line, exit codes and messages, the dead end, scripted input,
 // recording and signals, each in a run of the real binary in a directory of its own.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "e2e/program_folder.h"
 
 namespace {
 
 constexpr const char* UsageFirstLine = "usage: tesserium [options]\n";
 
+// The program and, beside it, the library it finds by its own name.
 class HostStartup : public testing::Test {
 protected:
-    // The program and, beside it, the library it finds by its own name.
-    HostStartup() : binary_(dir_.Copy(TESSERIUM_BIN, "tesserium"))
-    {
-        const std::string bin = TESSERIUM_BIN;
-        dir_.Copy(bin.substr(0, bin.rfind('/')) + "/tesserium.lib", "tesserium.lib");
-        dir_.Write("tesserium.ini", "[SETUP]\r\nIntroMessage=OFF\r\n");  // the show at once, no intro
-    }
+    HostStartup() { dir_.Settings("IntroMessage=OFF\r\n"); }  // the show at once, no intro
 
-    ProgramRun Run(const std::vector<std::string>& args, const RunOptions& options = {})
-    {
-        return RunProgram(binary_, args, dir_.Path(), options);
-    }
-
-    ScratchDir dir_;
-    std::string binary_;
+    ProgramFolder dir_;
 };
 
 // A bad command line: one line naming the problem, then the usage, on standard error.
@@ -69,17 +56,17 @@ TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheUsageAndExitsWith64)
              Case{{"extra"}, "unexpected argument 'extra' (tesserium takes options only)"},
          }) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        ExpectUsageError(Run(c.args), c.message);
+        ExpectUsageError(dir_.Run(c.args), c.message);
     }
 }
 
 TEST_F(HostStartup, HelpAndVersionGoToStandardOutput)
 {
-    const ProgramRun help = Run({"--help"});
+    const ProgramRun help = dir_.Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.substr(0, std::string(UsageFirstLine).size()), UsageFirstLine);
     EXPECT_EQ(help.err, "");
-    const ProgramRun version = Run({"--version"});
+    const ProgramRun version = dir_.Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "tesserium 2.1.0\n");
     EXPECT_EQ(version.err, "");
@@ -89,7 +76,7 @@ TEST_F(HostStartup, WithoutADisplayTheDesktopHostNamesHeadlessAndExitsWith64)
 {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--window"}}) {
-        const ProgramRun run = Run(args);
+        const ProgramRun run = dir_.Run(args);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "tesserium: no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -99,7 +86,7 @@ TEST_F(HostStartup, WithoutADisplayTheDesktopHostNamesHeadlessAndExitsWith64)
 
 TEST_F(HostStartup, AnOldProcessorGetsTheMessageAndExitCode252)
 {
-    const ProgramRun run = Run({"--headless", "--cpu", "8086"});
+    const ProgramRun run = dir_.Run({"--headless", "--cpu", "8086"});
     EXPECT_EQ(run.exitCode, 252);
     EXPECT_EQ(run.out, "This program requires a 80286 CPU or better.\r\n\r\n");
     EXPECT_EQ(run.err, "");
@@ -107,12 +94,11 @@ TEST_F(HostStartup, AnOldProcessorGetsTheMessageAndExitCode252)
 
 TEST_F(HostStartup, FramesEndTheShowWithTheirKey)
 {
-    const ProgramRun run = Run({"--headless", "--frames", "5", "--record", "out"});
+    const ProgramRun run = dir_.Run({"--headless", "--frames", "5", "--record", "out"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(dir_.Exists("out/frame-000005.png"));
-    EXPECT_FALSE(dir_.Exists("out/frame-000006.png"));
+    EXPECT_EQ(dir_.Frames("out"), 5);
 }
 
 TEST_F(HostStartup, AScriptedKeyEndsTheRun)
@@ -124,7 +110,7 @@ TEST_F(HostStartup, AScriptedKeyEndsTheRun)
           {"--headless", "--input", "keys.txt", "--time", "00:00:00.00", "--adapter", "mono", "--no-mouse",
            "--no-xms", "--cpu", "286", "--heap-kb", "640"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
-        const ProgramRun run = Run(args);
+        const ProgramRun run = dir_.Run(args);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
@@ -134,80 +120,36 @@ TEST_F(HostStartup, AScriptedKeyEndsTheRun)
 TEST_F(HostStartup, KeysDuringTheStartupDelayAreDiscarded)
 {
     dir_.Write("early.txt", "100 key x\n");
-    const ProgramRun run = Run({"--headless", "--input", "early.txt", "--frames", "3", "--record", "out"});
+    const ProgramRun run = dir_.Run({"--headless", "--input", "early.txt", "--frames", "3", "--record", "out"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(dir_.Exists("out/frame-000003.png"));  // the early key did not end the first frame
-    EXPECT_FALSE(dir_.Exists("out/frame-000004.png"));
-}
-
-// A PNG as read back: size, depth, type, palette and pixels.
-struct Png {
-    uint32_t width = 0, height = 0;
-    int depth = 0, type = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> pixels;
-};
-
-bool ReadPng(const std::string& path, Png& png)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(read);
-    if (setjmp(png_jmpbuf(read))) {
-        png_destroy_read_struct(&read, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(read, file);
-    png_read_info(read, info);
-    png.width = png_get_image_width(read, info);
-    png.height = png_get_image_height(read, info);
-    png.depth = png_get_bit_depth(read, info);
-    png.type = png_get_color_type(read, info);
-    png_colorp palette = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(read, info, &palette, &entries)) png.palette.assign(palette, palette + entries);
-    const size_t rowBytes = png_get_rowbytes(read, info);
-    png.pixels.resize(rowBytes * png.height);
-    for (uint32_t y = 0; y < png.height; ++y) png_read_row(read, png.pixels.data() + y * rowBytes, nullptr);
-    png_destroy_read_struct(&read, &info, nullptr);
-    std::fclose(file);
-    return true;
+    EXPECT_EQ(dir_.Frames("out"), 3);  // the early key did not end the first frame
 }
 
 TEST_F(HostStartup, ASnapshotRecordsThePictureOnDisplay)
 {
     dir_.Write("snap.txt", "# during the start-up delay\n100 snapshot\n150 snapshot\n700 key x\n");
-    const ProgramRun run = Run({"--headless", "--input", "snap.txt", "--record", "out/rec"});
+    const ProgramRun run = dir_.Run({"--headless", "--input", "snap.txt", "--record", "out/rec"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(dir_.Exists("out/rec/snapshot-000002.png"));
-    EXPECT_FALSE(dir_.Exists("out/rec/snapshot-000003.png"));
-    Png png;
-    ASSERT_TRUE(ReadPng(dir_ / "out/rec/snapshot-000001.png", png));
-    EXPECT_EQ(png.width, 640u);
-    EXPECT_EQ(png.height, 350u);
-    EXPECT_EQ(png.depth, 8);
-    EXPECT_EQ(png.type, PNG_COLOR_TYPE_PALETTE);
-    ASSERT_EQ(png.palette.size(), 16u);
+    EXPECT_EQ(CountRecorded(dir_ / "out/rec", "snapshot"), 2);
+    const Picture snapshot = dir_.Snapshot("out/rec", 1);
+    ASSERT_FALSE(snapshot.Empty()) << "not an 8-bit palette picture of 640x350";
+    ASSERT_EQ(snapshot.palette.size(), 16u);
     // The start-up grey ramps in colours 1-7 and 8-14, black and the mode's white.
     constexpr uint8_t Greys[] = {12, 18, 22, 33, 40, 52, 63};
     for (int c = 0; c < 16; ++c) {
         SCOPED_TRACE(c);
         const int grey = c == 0 ? 0 : c == 15 ? 63 : Greys[(c - 1) % 7];
-        const int expanded = (grey << 2) | (grey >> 4);
-        EXPECT_EQ(png.palette[c].red, expanded);
-        EXPECT_EQ(png.palette[c].green, expanded);
-        EXPECT_EQ(png.palette[c].blue, expanded);
+        EXPECT_EQ(snapshot.palette[c].red, Expanded(grey));
+        EXPECT_EQ(snapshot.palette[c].green, Expanded(grey));
+        EXPECT_EQ(snapshot.palette[c].blue, Expanded(grey));
     }
-    ASSERT_EQ(png.pixels.size(), 640u * 350u);
-    EXPECT_EQ(std::count(png.pixels.begin(), png.pixels.end(), 0), 640 * 350);  // a cleared screen
+    EXPECT_EQ(std::count(snapshot.pixels.begin(), snapshot.pixels.end(), 0), 640 * 350);  // a cleared screen
 }
 
 TEST_F(HostStartup, WithoutRecordingASnapshotWritesNothing)
 {
     dir_.Write("snap.txt", "600 snapshot\n700 key x\n");
-    const ProgramRun run = Run({"--headless", "--input", "snap.txt"});
+    const ProgramRun run = dir_.Run({"--headless", "--input", "snap.txt"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(dir_.Exists("snapshot-000001.png"));
@@ -216,7 +158,7 @@ TEST_F(HostStartup, WithoutRecordingASnapshotWritesNothing)
 TEST_F(HostStartup, TheRealClockWaitsInRealTime)
 {
     dir_.Write("keys.txt", "800 key x\n");
-    const ProgramRun run = Run({"--headless", "--realtime", "--input", "keys.txt"});
+    const ProgramRun run = dir_.Run({"--headless", "--realtime", "--input", "keys.txt"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GE(run.seconds, 0.79);
 }
@@ -230,7 +172,7 @@ TEST_F(HostStartup, AStopRequestEndsARealTimeWaitPromptly)
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         options.signal = signal;
-        const ProgramRun run = Run({"--headless", "--realtime", "--input", "late.txt"}, options);
+        const ProgramRun run = dir_.Run({"--headless", "--realtime", "--input", "late.txt"}, options);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 128 + signal);
         EXPECT_LT(run.seconds, 5.0);  // not the 30 s of the script

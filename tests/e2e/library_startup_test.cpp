@@ -9,19 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "e2e/program_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string BinDir() { return fs::path(TESSERIUM_BIN).parent_path().string(); }
-std::string DefaultLibrary() { return BinDir() + "/tesserium.lib"; }
-std::string Tool() { return BinDir() + "/tesserium-lib"; }
 
 std::string U16(uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 
@@ -54,35 +49,16 @@ std::vector<std::string> With(std::vector<std::string> more)
     return args;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Frames(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (!fs::exists(dir)) return names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
+// The program alone: each test puts the library beside it that it is about, or none.
 class LibraryStartup : public testing::Test {
 protected:
-    LibraryStartup() : binary_(dir_.Copy(TESSERIUM_BIN, "tesserium")) {}
-
-    ProgramRun Run(const std::vector<std::string>& args) { return RunProgram(binary_, args, dir_.Path()); }
-
-    ScratchDir dir_;
-    std::string binary_;
+    ProgramFolder dir_{ProgramLibrary::None};
 };
 
 TEST_F(LibraryStartup, RunsTheShowWithTheLibraryBesideTheProgram)
 {
     dir_.Copy(DefaultLibrary(), "tesserium.lib");
-    const ProgramRun run = Run(With({"--frames", "5"}));
+    const ProgramRun run = dir_.Run(With({"--frames", "5"}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
 }
@@ -90,13 +66,13 @@ TEST_F(LibraryStartup, RunsTheShowWithTheLibraryBesideTheProgram)
 TEST_F(LibraryStartup, FindsTheLibraryFileWhateverTheCaseOfItsName)
 {
     dir_.Copy(DefaultLibrary(), "TESSERIUM.LIB");
-    const ProgramRun run = Run(With({"--frames", "5"}));
+    const ProgramRun run = dir_.Run(With({"--frames", "5"}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST_F(LibraryStartup, WithNothingAppendedAndNoLibraryFileEndsWithCode2AndNoOutput)
 {
-    const ProgramRun run = Run(With({"--frames", "5"}));
+    const ProgramRun run = dir_.Run(With({"--frames", "5"}));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
 }
@@ -106,17 +82,17 @@ TEST_F(LibraryStartup, WithNothingAppendedAndNoLibraryFileEndsWithCode2AndNoOutp
 // the read, so root runs the program as nobody.
 TEST_F(LibraryStartup, WhenNeitherFileOpensSaysFileNotFoundWithTheLibPath)
 {
-    ASSERT_EQ(::chmod(binary_.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(dir_.Program().c_str(), 0711), 0);
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
     ProgramRun run;
     if (::geteuid() == 0) {
         if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to run the program as another user";
-        std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", binary_};
+        std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", dir_.Program()};
         args.insert(args.end(), Headless.begin(), Headless.end());
         run = RunProgram("/usr/bin/setpriv", args, dir_.Path());
         if (run.exitCode == 126 || run.exitCode == 127) GTEST_SKIP() << "nobody cannot reach the program: " << run.err;
     } else {
-        run = Run(Headless);
+        run = dir_.Run(Headless);
     }
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "File not found: " + dir_.Path() + "/tesserium.LIB\r\n");
@@ -139,11 +115,11 @@ TEST_F(LibraryStartup, RefusesAMalformedLibraryInTextModeWithOneLine)
          }) {
         SCOPED_TRACE(c.what);
         dir_.Write("tesserium.lib", c.library);
-        const std::string frames = dir_ / "frames";
-        const ProgramRun run = Run(With({"--frames", "5", "--record", frames}));
+        const ProgramRun run = dir_.Run(With({"--frames", "5", "--record", dir_ / "frames"}));
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_EQ(run.out, "Bad object library: " + dir_.Path() + "/tesserium.LIB: " + c.message + "\r\n");
-        EXPECT_TRUE(Frames(frames).empty()) << "refused before the display changed";
+        EXPECT_TRUE(!dir_.Exists("frames") || dir_.Entries("frames").empty())
+            << "refused before the display changed";
     }
 }
 
@@ -151,10 +127,10 @@ TEST_F(LibraryStartup, TooSmallAHeapEndsWithCode8AndNoOutput)
 {
     // Four cloud buffers of 65,534 bytes each cannot come out of 128 KB.
     dir_.Copy(DefaultLibrary(), "tesserium.lib");
-    const ProgramRun small = Run(With({"--frames", "5", "--heap-kb", "128"}));
+    const ProgramRun small = dir_.Run(With({"--frames", "5", "--heap-kb", "128"}));
     EXPECT_EQ(small.exitCode, 8) << small.err;
     EXPECT_EQ(small.out, "");
-    const ProgramRun enough = Run(With({"--frames", "5", "--heap-kb", "1024"}));
+    const ProgramRun enough = dir_.Run(With({"--frames", "5", "--heap-kb", "1024"}));
     EXPECT_EQ(enough.exitCode, 0) << enough.err;
 }
 
@@ -164,30 +140,30 @@ TEST_F(LibraryStartup, TheCacheTheFileAndAnAppendedLibraryShowTheSameFrames)
 {
     dir_.Copy(DefaultLibrary(), "tesserium.lib");
     const auto record = [&](const std::string& binary, const std::string& name, std::vector<std::string> extra) {
-        const std::string frames = dir_ / name;
-        std::vector<std::string> args = With({"--frames", "60", "--record", frames});
+        std::vector<std::string> args = With({"--frames", "60", "--record", dir_ / name});
         args.insert(args.end(), extra.begin(), extra.end());
         const ProgramRun run = RunProgram(binary, args, dir_.Path());
         EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
-        return frames;
+        return name;
     };
-    const std::string cached = record(binary_, "cached", {});
-    const std::string file = record(binary_, "file", {"--no-xms"});
-    const std::string refused = record(binary_, "refused", {"--xms-kb", "16"});
+    const std::string cached = record(dir_.Program(), "cached", {});
+    const std::string file = record(dir_.Program(), "file", {"--no-xms"});
+    const std::string refused = record(dir_.Program(), "refused", {"--xms-kb", "16"});
 
     ScratchDir other;
     const std::string appended = other / "tesserium";
-    const ProgramRun append = RunProgram(Tool(), {"append", TESSERIUM_BIN, DefaultLibrary(), appended}, other.Path());
+    const ProgramRun append =
+        RunProgram(LibraryTool(), {"append", BuiltProgram(), DefaultLibrary(), appended}, other.Path());
     ASSERT_EQ(append.exitCode, 0) << append.err;
     const std::string fromExe = record(appended, "appended", {});
 
-    const std::vector<std::string> names = Frames(cached);
+    const std::vector<std::string> names = dir_.Entries(cached);
     ASSERT_GE(names.size(), 60u);
     for (const std::string& dir : {file, refused, fromExe}) {
         SCOPED_TRACE(dir);
-        ASSERT_EQ(Frames(dir), names);
+        ASSERT_EQ(dir_.Entries(dir), names);
         for (const std::string& name : names) {
-            ASSERT_EQ(ReadFile(dir + "/" + name), ReadFile(cached + "/" + name)) << name;
+            ASSERT_EQ(dir_.Read(dir + "/" + name), dir_.Read(cached + "/" + name)) << name;
         }
     }
 }
@@ -200,7 +176,7 @@ TEST_F(LibraryStartup, TheLibFileWinsOverAnAppendedLibrary)
     ScratchDir other;
     const std::string appended = other / "tesserium";
     // append refuses a library that breaks the limits, so the bytes are put on by hand.
-    fs::copy_file(TESSERIUM_BIN, appended);
+    fs::copy_file(BuiltProgram(), appended);
     {
         std::ofstream out(appended, std::ios::binary | std::ios::app);
         out << bytes;

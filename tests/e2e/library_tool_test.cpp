@@ -3,31 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "e2e/program_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string BinDir() { return fs::path(TESSERIUM_BIN).parent_path().string(); }
-std::string Tool() { return BinDir() + "/tesserium-lib"; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class LibraryTool : public testing::Test {
 protected:
-    ProgramRun Tool(const std::vector<std::string>& args) { return RunProgram(::Tool(), args, dir_.Path()); }
+    ProgramRun Tool(const std::vector<std::string>& args) { return RunProgram(::LibraryTool(), args, dir_.Path()); }
     ScratchDir dir_;
 };
 
@@ -50,7 +38,7 @@ TEST_F(LibraryTool, BuildListCheck)
     EXPECT_EQ(check.out, "mine.lib: sound: 4 objects, MaxPoints 1800\n");
 
     // The default library passes its own check.
-    const ProgramRun ours = Tool({"check", BinDir() + "/tesserium.lib"});
+    const ProgramRun ours = Tool({"check", DefaultLibrary()});
     EXPECT_EQ(ours.exitCode, 0) << ours.out;
 }
 
@@ -65,8 +53,8 @@ TEST_F(LibraryTool, CheckFindsWhatTheShowNeedsAndEndsWithOne)
 
 TEST_F(LibraryTool, AppendThenExtractGivesTheLibraryBack)
 {
-    const std::string library = BinDir() + "/tesserium.lib";
-    const ProgramRun append = Tool({"append", TESSERIUM_BIN, library, "tesserium"});
+    const std::string library = DefaultLibrary();
+    const ProgramRun append = Tool({"append", BuiltProgram(), library, "tesserium"});
     ASSERT_EQ(append.exitCode, 0) << append.err;
     const ProgramRun again = Tool({"append", "tesserium", library, "twice"});
     EXPECT_EQ(again.exitCode, 1);
@@ -75,12 +63,11 @@ TEST_F(LibraryTool, AppendThenExtractGivesTheLibraryBack)
 
     const ProgramRun extract = Tool({"extract", "tesserium", "back.lib"});
     ASSERT_EQ(extract.exitCode, 0) << extract.err;
-    EXPECT_EQ(ReadFile(dir_ / "back.lib"), ReadFile(library));
+    EXPECT_EQ(dir_.Read("back.lib"), ReadFile(library));
     const ProgramRun list = Tool({"list", "tesserium"});
     EXPECT_EQ(list.exitCode, 0);
-    EXPECT_NE(list.out.find("appended to an ELF executable at offset " + std::to_string(fs::file_size(TESSERIUM_BIN))),
-              std::string::npos)
-        << list.out;
+    const std::string offset = std::to_string(fs::file_size(BuiltProgram()));
+    EXPECT_NE(list.out.find("appended to an ELF executable at offset " + offset), std::string::npos) << list.out;
 
     // The program with its library inside runs without a .LIB file.
     const ProgramRun run = RunProgram(dir_ / "tesserium", {"--headless", "--frames", "3"}, dir_.Path());

@@ -10,25 +10,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "e2e/recorded_picture.h"
-#include "e2e/run_program.h"
+#include "e2e/program_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string GoldenFile = std::string(TESSERIUM_SOURCE_DIR) + "/tests/e2e/recordings.golden";
-
-std::string BinDir() { return fs::path(TESSERIUM_BIN).parent_path().string(); }
 
 // 64-bit FNV-1a, chained: each part is added to the digest of the parts before it.
 class Digest {
@@ -57,12 +54,6 @@ public:
 private:
     uint64_t value_ = 0xCBF29CE484222325ull;
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A tiny model for the library tool: a square pyramid.
 constexpr const char* PyramidObj =
@@ -129,22 +120,21 @@ const std::vector<RunCase>& Cases()
 // recorded and the digests of the pictures, the settings file and the output.
 std::string RunAndDigest(const RunCase& c)
 {
-    ScratchDir dir;
-    std::string binary = dir.Copy(TESSERIUM_BIN, "tesserium");
-    if (c.library == Library::Default) dir.Copy(BinDir() + "/tesserium.lib", "tesserium.lib");
+    const ProgramFolder dir(c.library == Library::Default ? ProgramLibrary::Default : ProgramLibrary::None);
+    std::string binary = dir.Program();
     if (c.library == Library::Built || c.library == Library::Appended) {
         dir.Write("pyramid.obj", PyramidObj);
         const std::string made = c.library == Library::Built ? "tesserium.lib" : "mine.lib";
         const ProgramRun build = RunProgram(
-            BinDir() + "/tesserium-lib",
+            LibraryTool(),
             {"build", made, "shape:torus", "--points", "3000", "shape:cube", "--name", "", "--points", "500",
              "pyramid.obj", "--name", "Pyramid", "--points", "800", "shape:sphere", "--points", "10921",
              "shape:helix", "--points", "1200"},
             dir.Path());
         EXPECT_EQ(build.exitCode, 0) << build.err;
         if (c.library == Library::Appended) {
-            const ProgramRun append = RunProgram(BinDir() + "/tesserium-lib",
-                                                 {"append", binary, made, "tesserium-mine"}, dir.Path());
+            const ProgramRun append =
+                RunProgram(LibraryTool(), {"append", binary, made, "tesserium-mine"}, dir.Path());
             EXPECT_EQ(append.exitCode, 0) << append.err;
             binary = dir / "tesserium-mine";
         }
@@ -153,7 +143,7 @@ std::string RunAndDigest(const RunCase& c)
         // Three objects promised, the table runs past the end of the file.
         dir.Write("tesserium.lib", std::string("\x03\x00\x10\x00\x0C\x00\x00\x00", 8));
     }
-    if (c.settings) dir.Write("tesserium.ini", std::string("[SETUP]\r\n") + c.settings);
+    if (c.settings) dir.Settings(c.settings);
     std::vector<std::string> args = {"--headless", "--record", "rec"};
     if (c.input) {
         dir.Write("input.txt", c.input);
@@ -168,13 +158,14 @@ std::string RunAndDigest(const RunCase& c)
     int counts[2] = {0, 0};
     const char* const kinds[2] = {"frame", "snapshot"};
     for (int k = 0; k < 2; ++k) {
-        for (;; ++counts[k]) {
-            const std::string path = Recorded(dir / "rec", kinds[k], counts[k] + 1);
-            if (!fs::exists(path)) break;
+        counts[k] = CountRecorded(dir / "rec", kinds[k]);
+        for (int n = 1; n <= counts[k]; ++n) {
+            const std::string path = Recorded(dir / "rec", kinds[k], n);
             const Picture picture = ReadPicture(path);
             EXPECT_FALSE(picture.Empty()) << path;
             pictures.Add(picture.pixels.data(), picture.pixels.size());
-            for (const png_color& entry : picture.palette) pictures.Add(&entry, sizeof entry);
+            static_assert(sizeof(PaletteEntry) == 3, "the digests take each entry as its three bytes");
+            for (const PaletteEntry& entry : picture.palette) pictures.Add(&entry, sizeof entry);
         }
     }
     // Messages name the run's own folder; the digest must not.
@@ -184,7 +175,7 @@ std::string RunAndDigest(const RunCase& c)
         return text;
     };
     Digest settings, out, err;
-    settings.Add(dir.Exists("tesserium.ini") ? ReadFile(dir / "tesserium.ini") : std::string("(none)"));
+    settings.Add(dir.Exists("tesserium.ini") ? dir.Read("tesserium.ini") : std::string("(none)"));
     out.Add(placeless(run.out));
     err.Add(placeless(run.err));
     std::ostringstream line;

@@ -36,7 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::Child;
 using desktop::Clock;
-using desktop::Picture;
 using desktop::Session;
 using desktop::SleepMs;
 
@@ -159,11 +158,7 @@ protected:
         fs::permissions(place_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                            fs::perms::others_read | fs::perms::others_exec);
         const std::string programDir = place_ / "program";
-        fs::create_directory(programDir);
-        program_ = programDir + "/tesserium";
-        fs::copy_file(TESSERIUM_BIN, program_);
-        const fs::path library = fs::path(TESSERIUM_BIN).parent_path() / "tesserium.lib";
-        if (fs::exists(library)) fs::copy_file(library, programDir + "/tesserium.lib");
+        program_ = CopyProgram(programDir, ProgramLibrary::Default);
         std::ofstream(programDir + "/tesserium.ini", std::ios::binary) << desktop::QuickIni;
         for (const fs::directory_entry& entry : fs::directory_iterator(programDir)) {
             fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
@@ -323,7 +318,7 @@ TEST_F(ScreenSaverDaemon, RunsTheShowInItsWindowAndEndsItThroughTheExitChain)
 
     // The show is up once points are lit; a loaded machine (or a sanitizer build) may take
     // a while to its first frames, so the screen is looked at until then.
-    std::optional<Picture> screen;
+    std::optional<PngImage> screen;
     int64_t lit = 0;
     int64_t ramp = 0;
     int64_t barsLit = 0;

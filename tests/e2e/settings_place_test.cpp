@@ -6,14 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "e2e/program_folder.h"
 
 namespace {
 
@@ -81,32 +80,24 @@ TEST(SettingsPlace, AProgramInAReadOnlyFolderKeepsItsSettingsInTheConfigurationF
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder, so the settings stay beside the program";
 
-    ScratchDir dir;
-    fs::create_directories(dir / "prog");
+    const ProgramFolder dir(ProgramLibrary::Default, "prog");
     fs::create_directories(dir / "home");
-    const std::string binary = dir.Copy(TESSERIUM_BIN, "prog/tesserium");
-    const std::string bin = TESSERIUM_BIN;
-    dir.Copy(bin.substr(0, bin.rfind('/')) + "/tesserium.lib", "prog/tesserium.lib");
     // Without a settings file the intro plays first; the dialog then opens over the show.
     dir.Write("first.txt", "20000 printscreen\n21000 key n\n21100 key Esc\n22000 key x\n");
     // With the intro off, as saved, the dialog opens at once: 1820 ms.
     dir.Write("second.txt", "f40 printscreen\n2100 key y\n2150 key Esc\n2300 key x\n");
-    const ReadOnly locked(dir / "prog");
+    const ReadOnly locked(dir.Place());
     const ScopedEnvironment environment({{"HOME", dir / "home"}, {"XDG_CONFIG_HOME", dir / "xdg"}});
 
-    ProgramRun run = RunProgram(binary, {"--headless", "--input", dir / "first.txt", "--time", "14:30:00.00"},
-                                dir / "prog");
+    ProgramRun run = dir.Run({"--headless", "--input", dir / "first.txt", "--time", "14:30:00.00"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.Read("xdg/tesserium/tesserium.ini"), DefaultsWithIntro("OFF"));
     EXPECT_EQ(ModeOf(dir / "xdg"), 0700u);
     EXPECT_EQ(ModeOf(dir / "xdg/tesserium"), 0700u);
     EXPECT_FALSE(dir.Exists("home/.config"));
-    std::vector<std::string> beside;
-    for (const auto& entry : fs::directory_iterator(dir / "prog")) beside.push_back(entry.path().filename());
-    std::sort(beside.begin(), beside.end());
-    EXPECT_EQ(beside, (std::vector<std::string>{"tesserium", "tesserium.lib"}));
+    EXPECT_EQ(dir.Entries("prog"), (std::vector<std::string>{"tesserium", "tesserium.lib"}));
 
-    run = RunProgram(binary, {"--headless", "--input", dir / "second.txt", "--time", "14:30:00.00"}, dir / "prog");
+    run = dir.Run({"--headless", "--input", dir / "second.txt", "--time", "14:30:00.00"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.Read("xdg/tesserium/tesserium.ini"), DefaultsWithIntro("ON"));
     EXPECT_FALSE(dir.Exists("xdg/tesserium/tesserium.ini.tmp"));

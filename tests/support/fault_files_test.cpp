@@ -2,12 +2,11 @@
 #include "hosts/posix/posix_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -17,35 +16,19 @@ using host::FileError;
 
 class FaultFilesTest : public testing::Test {
 protected:
-    FaultFilesTest()
-    {
-        std::string pattern = (fs::temp_directory_path() / "fault_files_XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~FaultFilesTest() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string In(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Slurp(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     int64_t Write(int fd, const std::string& bytes)
     {
         return faults.Write(fd, bytes.data(), static_cast<uint32_t>(bytes.size()), error);
     }
 
-    fs::path dir_;
+    ScratchDir dir_;
     FaultFiles faults{host::PosixFiles()};
     FileError error = FileError::None;
 };
 
 TEST_F(FaultFilesTest, NthWriteFailsAndStickyKeepsFailing)
 {
-    const int fd = faults.Create(In("f"), error);
+    const int fd = faults.Create(dir_ / "f", error);
     ASSERT_GE(fd, 0);
     faults.Fail(FaultFiles::Op::Write, 2, FileError::WriteFault);
     EXPECT_EQ(Write(fd, "a"), 1);
@@ -60,7 +43,7 @@ TEST_F(FaultFilesTest, NthWriteFailsAndStickyKeepsFailing)
     faults.Heal();
     EXPECT_EQ(Write(fd, "f"), 1);
     faults.Close(fd);
-    EXPECT_EQ(Slurp("f"), "acf");
+    EXPECT_EQ(dir_.Read("f"), "acf");
     EXPECT_EQ(faults.Calls(FaultFiles::Op::Write), 6);
     EXPECT_EQ(faults.BytesWritten(), 3u);
 }
@@ -69,7 +52,7 @@ TEST_F(FaultFilesTest, FullDisk)
 {
     for (const bool shortWrite : {true, false}) {
         SCOPED_TRACE(shortWrite ? "short write" : "whole write fails");
-        const int fd = faults.Create(In("f"), error);
+        const int fd = faults.Create(dir_ / "f", error);
         faults.LimitSpace(5, shortWrite);
         EXPECT_EQ(Write(fd, "abc"), 3);
         EXPECT_EQ(Write(fd, "defg"), shortWrite ? 2 : -1);
@@ -77,7 +60,7 @@ TEST_F(FaultFilesTest, FullDisk)
         EXPECT_EQ(error, FileError::WriteFault);
         EXPECT_EQ(Write(fd, ""), 0);
         faults.Close(fd);
-        EXPECT_EQ(Slurp("f"), shortWrite ? "abcde" : "abc");
+        EXPECT_EQ(dir_.Read("f"), shortWrite ? "abcde" : "abc");
         faults.Heal();
     }
 }
@@ -85,11 +68,11 @@ TEST_F(FaultFilesTest, FullDisk)
 TEST_F(FaultFilesTest, FailedCallsTouchNothing)
 {
     faults.Fail(FaultFiles::Op::Create, 1, FileError::AccessDenied);
-    EXPECT_LT(faults.Create(In("new"), error), 0);
+    EXPECT_LT(faults.Create(dir_ / "new", error), 0);
     EXPECT_EQ(error, FileError::AccessDenied);
     EXPECT_FALSE(fs::exists(dir_ / "new"));
 
-    const int fd = faults.Create(In("new"), error);
+    const int fd = faults.Create(dir_ / "new", error);
     ASSERT_GE(fd, 0);
     faults.Fail(FaultFiles::Op::Commit, 1, FileError::WriteFault);
     EXPECT_EQ(faults.Commit(fd), FileError::WriteFault);
@@ -99,10 +82,10 @@ TEST_F(FaultFilesTest, FailedCallsTouchNothing)
     EXPECT_EQ(faults.Close(fd), FileError::InvalidHandle);  // it was closed all the same
 
     faults.Fail(FaultFiles::Op::Rename, 1, FileError::AccessDenied);
-    EXPECT_EQ(faults.Rename(In("new"), In("moved")), FileError::AccessDenied);
+    EXPECT_EQ(faults.Rename(dir_ / "new", dir_ / "moved"), FileError::AccessDenied);
     EXPECT_TRUE(fs::exists(dir_ / "new"));
     EXPECT_FALSE(fs::exists(dir_ / "moved"));
-    EXPECT_EQ(faults.Rename(In("new"), In("moved")), FileError::None);
+    EXPECT_EQ(faults.Rename(dir_ / "new", dir_ / "moved"), FileError::None);
     EXPECT_TRUE(fs::exists(dir_ / "moved"));
 }
 

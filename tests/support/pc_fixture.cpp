@@ -9,18 +9,9 @@ PcFixture::PcFixture(pc::MachineConfig config)
 
 PcFixture::~PcFixture() { pc::Bind(nullptr); }
 
-void PcFixture::PressKey(uint8_t ascii, uint8_t scan)
-{
-    host::InputEvent e;
-    e.kind = host::InputEvent::Kind::Key;
-    e.ascii = ascii;
-    e.scan = scan;
-    host_.Queue(host_.NowMicros(), e);
-}
+void PcFixture::PressKey(uint8_t ascii, uint8_t scan) { host_.Queue(host_.NowMicros(), host::KeyEvent(ascii, scan)); }
 
 void PcFixture::PressPrintScreen()
 {
-    host::InputEvent e;
-    e.kind = host::InputEvent::Kind::PrintScreen;
-    host_.Queue(host_.NowMicros(), e);
+    host_.Queue(host_.NowMicros(), host::SignalEvent(host::InputEvent::Kind::PrintScreen));
 }

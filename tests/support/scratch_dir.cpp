@@ -34,11 +34,7 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const
     std::ofstream(*this / name, std::ios::binary) << bytes;
 }
 
-std::string ScratchDir::Read(const std::string& name) const
-{
-    std::ifstream in(*this / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ScratchDir::Read(const std::string& name) const { return ReadFile(*this / name); }
 
 bool ScratchDir::Exists(const std::string& name) const
 {
@@ -53,12 +49,20 @@ std::string ScratchDir::Copy(const std::string& from, const std::string& name) c
     return to;
 }
 
-std::vector<std::string> ScratchDir::Entries() const
+std::vector<std::string> ScratchDir::Entries(const std::string& folder) const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? path_ : *this / folder)) {
+        names.push_back(entry.path().filename());
+    }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool RunningAsRoot() { return ::geteuid() == 0; }

@@ -25,12 +25,15 @@ public:
     bool Exists(const std::string& name) const;
     // Copies the file at `from` into the folder as `name`; returns its path.
     std::string Copy(const std::string& from, const std::string& name) const;
-    // The names in the folder, sorted.
-    std::vector<std::string> Entries() const;
+    // The names in the folder, or in its subfolder `folder`, sorted.
+    std::vector<std::string> Entries(const std::string& folder = "") const;
 
 private:
     std::string path_;
 };
+
+// The whole file at path; "" when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // Whether the tests run as root, whom file permissions do not bind.
 bool RunningAsRoot();

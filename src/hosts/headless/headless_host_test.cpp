@@ -1,14 +1,14 @@
 #include "hosts/headless/headless_host.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "pc/machine.h"
+#include "support/picture_file.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -46,6 +46,22 @@ std::string DueKeys(HeadlessHost& host)
     return keys;
 }
 
+// Runs f, which must end the process; returns its exit code (-1 when it did not end) and
+// what it wrote on stderr.
+template <typename F>
+int EndCode(F f, std::string& stderrText)
+{
+    testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+        f();
+    } catch (const Ended& ended) {
+        code = ended.exitCode;
+    }
+    stderrText = testing::internal::GetCapturedStderr();
+    return code;
+}
+
 class HeadlessHostTest : public testing::Test {
 protected:
     HeadlessHostTest() : planes_(0x10000, 0), frame_(planes_.data(), 0, true, {}) {}
@@ -55,21 +71,6 @@ protected:
         auto host = std::make_unique<HeadlessHost>(std::move(config));
         host->SetTerminate([](int code) { throw Ended{code}; });
         return host;
-    }
-
-    // Runs f, which must end the process; returns its exit code and what it wrote on stderr.
-    template <typename F>
-    int EndCode(F f, std::string& stderrText)
-    {
-        testing::internal::CaptureStderr();
-        int code = -1;
-        try {
-            f();
-        } catch (const Ended& ended) {
-            code = ended.exitCode;
-        }
-        stderrText = testing::internal::GetCapturedStderr();
-        return code;
     }
 
     std::vector<uint32_t> planes_;
@@ -175,19 +176,8 @@ TEST_F(HeadlessHostTest, TimeOfDayIsTheStartTimePlusElapsedTimeWrappingAtMidnigh
 
 class HeadlessRecordingTest : public HeadlessHostTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/headless_host_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    bool Exists(const std::string& name) const
-    {
-        struct stat st {};
-        return stat((dir_ + "/" + name).c_str(), &st) == 0;
-    }
-    std::string dir_;
+    const ScratchDir scratch_;
+    const std::string dir_ = scratch_.Path();
 };
 
 TEST_F(HeadlessRecordingTest, RecordsShownFramesAndSnapshots)
@@ -199,11 +189,8 @@ TEST_F(HeadlessRecordingTest, RecordsShownFramesAndSnapshots)
     host->Present(frame_, PresentReason::Update);
     host->Present(frame_, PresentReason::Snapshot);
     host->Present(frame_, PresentReason::PageSelect);
-    EXPECT_TRUE(Exists("frame-000001.png"));
-    EXPECT_TRUE(Exists("frame-000002.png"));
-    EXPECT_FALSE(Exists("frame-000003.png"));
-    EXPECT_TRUE(Exists("snapshot-000001.png"));
-    EXPECT_FALSE(Exists("snapshot-000002.png"));
+    EXPECT_EQ(CountRecorded(dir_, "frame"), 2);
+    EXPECT_EQ(CountRecorded(dir_, "snapshot"), 1);
 }
 
 TEST_F(HeadlessRecordingTest, WithoutRecordingSnapshotsAreIgnored)
@@ -288,15 +275,8 @@ TEST_F(HeadlessMachineTest, ScriptedKeysReachTheBiosAtTheirTime)
 TEST_F(HeadlessMachineTest, ADeadEndRunsTheExitChainAndEndsWith65)
 {
     Start({});
-    testing::internal::CaptureStderr();
-    int code = -1;
-    try {
-        ReadKey();
-    } catch (const Ended& ended) {
-        code = ended.exitCode;
-    }
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 65);
+    std::string err;
+    EXPECT_EQ(EndCode([&] { ReadKey(); }, err), 65);
     EXPECT_EQ(exitRuns_, 1);
     EXPECT_EQ(host_->shutdownCode, 65);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -155,14 +155,8 @@ TEST(ParseInputScript, AnErrorNamesTheFileAndTheLine)
 
 class ScriptFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/input_script_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string dir_;
+    const ScratchDir scratch_;
+    const std::string dir_ = scratch_.Path();
 };
 
 TEST_F(ScriptFileTest, ReadsAFileAndNamesItInErrors)

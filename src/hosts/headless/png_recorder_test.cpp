@@ -1,70 +1,28 @@
 #include "hosts/headless/png_recorder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "support/picture_file.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
-
-// A PNG as read back with libpng.
-struct DecodedPng {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int bitDepth = 0;
-    int colourType = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> pixels;  // one byte per pixel (8-bit palette images)
-};
-
-bool ReadPng(const std::string& path, DecodedPng& out)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    out.width = png_get_image_width(png, info);
-    out.height = png_get_image_height(png, info);
-    out.bitDepth = png_get_bit_depth(png, info);
-    out.colourType = png_get_color_type(png, info);
-    png_colorp palette = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &palette, &entries)) out.palette.assign(palette, palette + entries);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    out.pixels.resize(rowBytes * out.height);
-    for (uint32_t y = 0; y < out.height; ++y) png_read_row(png, out.pixels.data() + y * rowBytes, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
-}
 
 class PngRecorderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/png_recorder_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         planes_.assign(0x10000, 0);
         for (int c = 0; c < 16; ++c) palette_[c] = Rgb6{static_cast<uint8_t>(c), static_cast<uint8_t>(63 - c), 21};
     }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
     // Colour c at pixel (x, y) of the page at start.
     void Plot(uint16_t start, int x, int y, uint8_t c)
@@ -77,7 +35,8 @@ protected:
         }
     }
 
-    std::string dir_;
+    const ScratchDir scratch_;
+    const std::string dir_ = scratch_.Path();
     std::vector<uint32_t> planes_;
     std::array<Rgb6, 16> palette_{};
 };
@@ -92,12 +51,13 @@ TEST_F(PngRecorderTest, WritesAPalettePngOfColourNumbers)
     std::string error;
     ASSERT_TRUE(WriteFramePng(path, frame, error)) << error;
 
-    DecodedPng png;
-    ASSERT_TRUE(ReadPng(path, png));
-    EXPECT_EQ(png.width, 640u);
-    EXPECT_EQ(png.height, 350u);
+    const std::optional<PngImage> read = ReadPng(path, PngPixels::AsStored);
+    ASSERT_TRUE(read.has_value());
+    const PngImage& png = *read;
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 350);
     EXPECT_EQ(png.bitDepth, 8);
-    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_TRUE(png.paletted);
     ASSERT_EQ(png.palette.size(), 16u);
     for (int c = 0; c < 16; ++c) {
         SCOPED_TRACE(c);
@@ -120,10 +80,12 @@ TEST_F(PngRecorderTest, ATextModeFrameIsWrittenBlack)
     const Frame frame(planes_.data(), 0, false, palette_);
     std::string error;
     ASSERT_TRUE(WriteFramePng(dir_ + "/text.png", frame, error)) << error;
-    DecodedPng png;
-    ASSERT_TRUE(ReadPng(dir_ + "/text.png", png));
-    EXPECT_EQ(png.pixels[5 * 640 + 5], 0);
-    EXPECT_EQ(png.palette[0].red + png.palette[0].green + png.palette[0].blue, 0);
+    const std::optional<PngImage> png = ReadPng(dir_ + "/text.png", PngPixels::AsStored);
+    ASSERT_TRUE(png.has_value());
+    ASSERT_EQ(png->pixels.size(), 640u * 350u);
+    EXPECT_EQ(png->pixels[5 * 640 + 5], 0);
+    ASSERT_FALSE(png->palette.empty());
+    EXPECT_EQ(png->palette[0].red + png->palette[0].green + png->palette[0].blue, 0);
 }
 
 TEST_F(PngRecorderTest, NumbersFramesAndSnapshotsSeparately)

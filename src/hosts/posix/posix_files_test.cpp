@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -20,36 +20,14 @@ using Mode = host::HostFiles::Mode;
 
 class PosixFilesTest : public testing::Test {
 protected:
-    PosixFilesTest()
-    {
-        std::string pattern = (fs::temp_directory_path() / "posix_files_XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~PosixFilesTest() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-    std::string In(const std::string& name) const { return (dir_ / name).string(); }
-    void Spit(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::string Slurp(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     host::HostFiles& files = host::PosixFiles();
-    fs::path dir_;
+    ScratchDir dir_;
 };
 
 TEST_F(PosixFilesTest, CreateWriteReadSeekSize)
 {
     FileError error = FileError::None;
-    const int fd = files.Create(In("a.bin"), error);
+    const int fd = files.Create(dir_ / "a.bin", error);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(error, FileError::None);
     EXPECT_EQ(files.Write(fd, "hello world", 11, error), 11);
@@ -63,16 +41,16 @@ TEST_F(PosixFilesTest, CreateWriteReadSeekSize)
     EXPECT_EQ(files.Commit(fd), FileError::None);
     EXPECT_EQ(files.Close(fd), FileError::None);
 
-    const int again = files.Create(In("a.bin"), error);  // truncates
+    const int again = files.Create(dir_ / "a.bin", error);  // truncates
     EXPECT_EQ(files.Size(again, error), 0);
     EXPECT_EQ(files.Close(again), FileError::None);
 }
 
 TEST_F(PosixFilesTest, DescriptorsAreNotInherited)
 {
-    Spit("f", "x");
+    dir_.Write("f", "x");
     FileError error = FileError::None;
-    const int fd = files.Open(In("f"), Mode::Read, error);
+    const int fd = files.Open(dir_ / "f", Mode::Read, error);
     ASSERT_GE(fd, 0);
     EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
     EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
@@ -82,7 +60,7 @@ TEST_F(PosixFilesTest, DescriptorsAreNotInherited)
 TEST_F(PosixFilesTest, ErrorsInDosCodes)
 {
     fs::create_directory(dir_ / "sub");
-    Spit("plain", "x");
+    dir_.Write("plain", "x");
     FileError error = FileError::None;
     struct Case {
         const char* what;
@@ -90,11 +68,11 @@ TEST_F(PosixFilesTest, ErrorsInDosCodes)
         FileError want;
     };
     const auto open = [&](const std::string& name, Mode mode) {
-        EXPECT_LT(files.Open(In(name), mode, error), 0);
+        EXPECT_LT(files.Open(dir_ / name, mode, error), 0);
         return error;
     };
     const auto create = [&](const std::string& name) {
-        EXPECT_LT(files.Create(In(name), error), 0);
+        EXPECT_LT(files.Create(dir_ / name, error), 0);
         return error;
     };
     char byte = 0;
@@ -107,15 +85,15 @@ TEST_F(PosixFilesTest, ErrorsInDosCodes)
         {"open a directory", open("sub", Mode::Read), FileError::AccessDenied},
         {"open a directory to write", open("sub", Mode::ReadWrite), FileError::AccessDenied},
         {"create over a directory", create("sub"), FileError::AccessDenied},
-        {"remove missing", files.Remove(In("none")), FileError::FileNotFound},
-        {"remove in missing directory", files.Remove(In("nodir/x")), FileError::PathNotFound},
-        {"remove a directory", files.Remove(In("sub")), FileError::AccessDenied},
-        {"rename missing", files.Rename(In("none"), In("x")), FileError::FileNotFound},
-        {"rename from missing directory", files.Rename(In("nodir/a"), In("x")),
+        {"remove missing", files.Remove(dir_ / "none"), FileError::FileNotFound},
+        {"remove in missing directory", files.Remove(dir_ / "nodir/x"), FileError::PathNotFound},
+        {"remove a directory", files.Remove(dir_ / "sub"), FileError::AccessDenied},
+        {"rename missing", files.Rename(dir_ / "none", dir_ / "x"), FileError::FileNotFound},
+        {"rename from missing directory", files.Rename(dir_ / "nodir/a", dir_ / "x"),
          FileError::PathNotFound},
-        {"rename to missing directory", files.Rename(In("plain"), In("nodir/x")),
+        {"rename to missing directory", files.Rename(dir_ / "plain", dir_ / "nodir/x"),
          FileError::PathNotFound},
-        {"rename over a directory", files.Rename(In("plain"), In("sub")), FileError::AccessDenied},
+        {"rename over a directory", files.Rename(dir_ / "plain", dir_ / "sub"), FileError::AccessDenied},
         {"read bad descriptor", (files.Read(closed, &byte, 1, error), error), FileError::InvalidHandle},
         {"write bad descriptor", (files.Write(closed, &byte, 1, error), error),
          FileError::InvalidHandle},
@@ -127,13 +105,13 @@ TEST_F(PosixFilesTest, ErrorsInDosCodes)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(static_cast<int>(c.got), static_cast<int>(c.want));
     }
-    EXPECT_EQ(Slurp("plain"), "x");
+    EXPECT_EQ(dir_.Read("plain"), "x");
 }
 
 TEST_F(PosixFilesTest, SeekBeforeTheStartFails)
 {
     FileError error = FileError::None;
-    const int fd = files.Create(In("s"), error);
+    const int fd = files.Create(dir_ / "s", error);
     EXPECT_EQ(files.Seek(fd, -1, error), -1);
     EXPECT_EQ(error, FileError::SeekError);
     files.Close(fd);
@@ -143,22 +121,22 @@ TEST_F(PosixFilesTest, ReadOnlyDirectory)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     fs::create_directory(dir_ / "ro");
-    Spit("ro/kept", "x");
+    dir_.Write("ro/kept", "x");
     fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     FileError error = FileError::None;
-    EXPECT_LT(files.Create(In("ro/new"), error), 0);
+    EXPECT_LT(files.Create(dir_ / "ro/new", error), 0);
     EXPECT_EQ(error, FileError::AccessDenied);
-    EXPECT_EQ(files.Remove(In("ro/kept")), FileError::AccessDenied);
+    EXPECT_EQ(files.Remove(dir_ / "ro/kept"), FileError::AccessDenied);
 }
 
 // A FIFO where a file should be must neither hang the open nor a read.
 TEST_F(PosixFilesTest, FifoCannotHang)
 {
-    ASSERT_EQ(::mkfifo(In("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     FileError error = FileError::None;
-    EXPECT_LT(files.Open(In("pipe"), Mode::Write, error), 0);  // nobody reads it
+    EXPECT_LT(files.Open(dir_ / "pipe", Mode::Write, error), 0);  // nobody reads it
     EXPECT_EQ(error, FileError::AccessDenied);
-    const int fd = files.Open(In("pipe"), Mode::Read, error);
+    const int fd = files.Open(dir_ / "pipe", Mode::Read, error);
     ASSERT_GE(fd, 0);
     char byte = 0;
     EXPECT_EQ(files.Read(fd, &byte, 1, error), 0);  // nobody writes it
@@ -167,7 +145,7 @@ TEST_F(PosixFilesTest, FifoCannotHang)
 
 TEST_F(PosixFilesTest, ListAndLongPaths)
 {
-    fs::path deep = dir_;
+    fs::path deep = dir_.Path();
     for (int i = 0; i < 6; ++i) deep /= std::string(60, static_cast<char>('a' + i));
     fs::create_directories(deep);
     const std::string path = (deep / "Tesserium.Ini").string();
@@ -176,13 +154,13 @@ TEST_F(PosixFilesTest, ListAndLongPaths)
     const int fd = files.Create(path, error);
     ASSERT_GE(fd, 0) << static_cast<int>(error);
     files.Close(fd);
-    Spit("other", "");
+    dir_.Write("other", "");
 
     EXPECT_EQ(files.List(deep.string()), std::vector<std::string>{"Tesserium.Ini"});
-    std::vector<std::string> top = files.List(dir_.string());
+    std::vector<std::string> top = files.List(dir_.Path());
     std::sort(top.begin(), top.end());
     EXPECT_EQ(top, (std::vector<std::string>{std::string(60, 'a'), "other"}));
-    EXPECT_TRUE(files.List(In("nodir")).empty());
+    EXPECT_TRUE(files.List(dir_ / "nodir").empty());
 
     const fs::path before = fs::current_path();
     fs::current_path(deep);

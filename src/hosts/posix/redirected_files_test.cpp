@@ -2,15 +2,13 @@
 #include "hosts/posix/posix_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -27,30 +25,9 @@ protected:
         fs::create_directories(root_ / "prog");
         fs::create_directories(root_ / "home");
     }
-    ~RedirectedFilesTest() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+    std::string Path(const std::string& name) const { return root_ / name; }
     std::string Prog() const { return Path("prog") + "/"; }
     std::string Config() const { return Path("home") + "/.config/tesserium/"; }
-    void Spit(const std::string& path, const std::string& bytes) const
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    std::string Slurp(const std::string& path) const
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::vector<std::string> Entries(const std::string& directory) const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(directory)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     static unsigned ModeOf(const std::string& path)
     {
         struct stat st {};
@@ -66,13 +43,7 @@ protected:
         ASSERT_EQ(files.Close(fd), FileError::None);
     }
 
-    static fs::path MakeRoot()
-    {
-        std::string pattern = (fs::temp_directory_path() / "redirected_files_XXXXXX").string();
-        return ::mkdtemp(pattern.data());
-    }
-
-    fs::path root_ = MakeRoot();
+    ScratchDir root_;
     host::RedirectedFiles files{host::PosixFiles(), Prog(), "tesserium.ini", Config()};
 };
 
@@ -109,8 +80,8 @@ TEST_F(RedirectedFilesTest, CreateMakesThePrivateFolderAndWritesThere)
 {
     fs::permissions(root_ / "home", fs::perms(0755));
     Write(files, Prog() + "tesserium.ini", "[SETUP]\r\n");
-    EXPECT_EQ(Slurp(Config() + "tesserium.ini"), "[SETUP]\r\n");
-    EXPECT_TRUE(Entries(Prog()).empty());
+    EXPECT_EQ(ReadFile(Config() + "tesserium.ini"), "[SETUP]\r\n");
+    EXPECT_TRUE(root_.Entries("prog").empty());
     EXPECT_EQ(ModeOf(Path("home/.config")), 0700u);
     EXPECT_EQ(ModeOf(Path("home/.config/tesserium")), 0700u);
     EXPECT_EQ(ModeOf(Path("home")), 0755u);  // folders that were there keep their mode
@@ -122,7 +93,7 @@ TEST_F(RedirectedFilesTest, CreateMakesThePrivateFolderAndWritesThere)
     EXPECT_EQ(files.Size(fd, error), 9);
     EXPECT_EQ(files.Close(fd), FileError::None);
     Write(files, Prog() + "tesserium.ini", "x");
-    EXPECT_EQ(Slurp(Config() + "tesserium.ini"), "x");
+    EXPECT_EQ(ReadFile(Config() + "tesserium.ini"), "x");
     EXPECT_TRUE(files.List(Prog()).empty());
     EXPECT_EQ(files.List(Config()), std::vector<std::string>{"tesserium.ini"});
 }
@@ -145,29 +116,30 @@ TEST_F(RedirectedFilesTest, ARenameIntoPlaceReplacesTheFileInTheNewFolder)
 {
     Write(files, Prog() + "tesserium.ini", "old");
     Write(files, Prog() + "tesserium.ini.tmp", "new");
-    EXPECT_EQ(Entries(Config()), (std::vector<std::string>{"tesserium.ini", "tesserium.ini.tmp"}));
+    EXPECT_EQ(root_.Entries("home/.config/tesserium"),
+              (std::vector<std::string>{"tesserium.ini", "tesserium.ini.tmp"}));
     EXPECT_EQ(files.Rename(Prog() + "tesserium.ini.tmp", Prog() + "tesserium.ini"), FileError::None);
-    EXPECT_EQ(Entries(Config()), std::vector<std::string>{"tesserium.ini"});
-    EXPECT_EQ(Slurp(Config() + "tesserium.ini"), "new");
-    EXPECT_TRUE(Entries(Prog()).empty());
+    EXPECT_EQ(root_.Entries("home/.config/tesserium"), std::vector<std::string>{"tesserium.ini"});
+    EXPECT_EQ(ReadFile(Config() + "tesserium.ini"), "new");
+    EXPECT_TRUE(root_.Entries("prog").empty());
 
     // A rename onto the moved name from anywhere makes the folder first.
     fs::remove_all(root_ / "home/.config");
-    Spit(Path("made-elsewhere"), "outside");
+    root_.Write("made-elsewhere", "outside");
     EXPECT_EQ(files.Rename(Path("made-elsewhere"), Prog() + "tesserium.ini"), FileError::None);
-    EXPECT_EQ(Slurp(Config() + "tesserium.ini"), "outside");
+    EXPECT_EQ(ReadFile(Config() + "tesserium.ini"), "outside");
     EXPECT_EQ(ModeOf(Path("home/.config/tesserium")), 0700u);
 }
 
 TEST_F(RedirectedFilesTest, AFolderThatCannotBeMadeFailsTheCreate)
 {
-    Spit(Path("home/.config"), "a file where the folder should be");
+    root_.Write("home/.config", "a file where the folder should be");
     FileError error = FileError::None;
     EXPECT_LT(files.Create(Prog() + "tesserium.ini", error), 0);
     EXPECT_EQ(error, FileError::PathNotFound);
     EXPECT_EQ(files.Rename(Path("home/.config"), Prog() + "tesserium.ini"), FileError::PathNotFound);
-    EXPECT_EQ(Slurp(Path("home/.config")), "a file where the folder should be");
-    EXPECT_TRUE(Entries(Prog()).empty());
+    EXPECT_EQ(root_.Read("home/.config"), "a file where the folder should be");
+    EXPECT_TRUE(root_.Entries("prog").empty());
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include "hosts/posix/posix_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace web {
 namespace {
@@ -14,28 +14,18 @@ using host::FileError;
 
 class SyncingFilesTest : public testing::Test {
 protected:
-    SyncingFilesTest() : files_(host::PosixFiles(), [this] { ++changes_; })
-    {
-        char name[] = "/tmp/tesserium-web-XXXXXX";
-        dir_ = ::mkdtemp(name);
-    }
-    ~SyncingFilesTest() override
-    {
-        for (const std::string& entry : host::PosixFiles().List(dir_)) ::unlink((dir_ + "/" + entry).c_str());
-        ::rmdir(dir_.c_str());
-    }
-    std::string Path(const char* name) const { return dir_ + "/" + name; }
+    SyncingFilesTest() : files_(host::PosixFiles(), [this] { ++changes_; }) {}
     int Write(const char* name, const char* text)
     {
         FileError error;
-        const int fd = files_.Create(Path(name), error);
+        const int fd = files_.Create(dir_ / name, error);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(files_.Write(fd, text, static_cast<uint32_t>(std::char_traits<char>::length(text)), error),
                   static_cast<int64_t>(std::char_traits<char>::length(text)));
         return fd;
     }
 
-    std::string dir_;
+    ScratchDir dir_;
     int changes_ = 0;
     SyncingFiles files_;
 };
@@ -50,7 +40,7 @@ TEST_F(SyncingFilesTest, AWrittenFileIsKeptWhenClosedOrCommitted)
     EXPECT_EQ(changes_, 1);  // nothing new since the commit
 
     FileError error;
-    const int again = files_.Open(Path("a.ini"), host::HostFiles::Mode::ReadWrite, error);
+    const int again = files_.Open(dir_ / "a.ini", host::HostFiles::Mode::ReadWrite, error);
     ASSERT_GE(again, 0);
     EXPECT_EQ(files_.Write(again, "x", 1, error), 1);
     EXPECT_EQ(files_.Close(again), FileError::None);
@@ -62,28 +52,28 @@ TEST_F(SyncingFilesTest, ReadingAndFailedCallsChangeNothing)
     EXPECT_EQ(files_.Close(Write("b.ini", "x")), FileError::None);
     const int before = changes_;
     FileError error;
-    const int fd = files_.Open(Path("b.ini"), host::HostFiles::Mode::Read, error);
+    const int fd = files_.Open(dir_ / "b.ini", host::HostFiles::Mode::Read, error);
     ASSERT_GE(fd, 0);
     char byte = 0;
     EXPECT_EQ(files_.Read(fd, &byte, 1, error), 1);
     EXPECT_EQ(files_.Commit(fd), FileError::None);
     EXPECT_EQ(files_.Close(fd), FileError::None);
-    EXPECT_EQ(files_.Remove(Path("missing.ini")), FileError::FileNotFound);
-    EXPECT_EQ(files_.Rename(Path("missing.ini"), Path("c.ini")), FileError::FileNotFound);
-    EXPECT_LT(files_.Create(Path("no/such/dir.ini"), error), 0);
+    EXPECT_EQ(files_.Remove(dir_ / "missing.ini"), FileError::FileNotFound);
+    EXPECT_EQ(files_.Rename(dir_ / "missing.ini", dir_ / "c.ini"), FileError::FileNotFound);
+    EXPECT_LT(files_.Create(dir_ / "no/such/dir.ini", error), 0);
     EXPECT_EQ(changes_, before);
 }
 
 TEST_F(SyncingFilesTest, AnEmptyNewFileRemovalsAndRenamesAreKept)
 {
     FileError error;
-    const int fd = files_.Create(Path("empty.ini"), error);
+    const int fd = files_.Create(dir_ / "empty.ini", error);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(files_.Close(fd), FileError::None);
     EXPECT_EQ(changes_, 1);
-    EXPECT_EQ(files_.Rename(Path("empty.ini"), Path("moved.ini")), FileError::None);
+    EXPECT_EQ(files_.Rename(dir_ / "empty.ini", dir_ / "moved.ini"), FileError::None);
     EXPECT_EQ(changes_, 2);
-    EXPECT_EQ(files_.Remove(Path("moved.ini")), FileError::None);
+    EXPECT_EQ(files_.Remove(dir_ / "moved.ini"), FileError::None);
     EXPECT_EQ(changes_, 3);
 }
 
