@@ -15,10 +15,10 @@
 #include "screen/display.h"
 #include "screen/screen_state.h"
 #include "screen/text.h"
+#include "support/dac_levels.h"
 
 namespace {
 
-using pc::PortAccess;
 using show_test::Named;
 using show_test::ShowMachine;
 
@@ -31,28 +31,6 @@ void QueueAt(ShowMachine& show, uint64_t atMicros, host::InputEvent::Kind kind)
 {
     const bool key = kind == host::InputEvent::Kind::Key;
     HostOf(show).Queue(atMicros, key ? host::KeyEvent('k', 0) : host::SignalEvent(kind));
-}
-
-// The grey levels written to DAC entry 63, in order.
-std::vector<int> TextLevels(ShowMachine& show)
-{
-    std::vector<int> levels;
-    const std::vector<PortAccess>& trace = show.Machine().PortTrace();
-    for (size_t i = 0; i + 3 < trace.size(); ++i) {
-        if (trace[i].port != Port::DacWriteIndex || trace[i].value != TextEntry) continue;
-        levels.push_back(trace[i + 1].value);
-    }
-    return levels;
-}
-
-std::vector<int> Range(int from, int to)  // inclusive, either direction
-{
-    std::vector<int> levels;
-    for (int v = from;; v += from <= to ? 1 : -1) {
-        levels.push_back(v);
-        if (v == to) break;
-    }
-    return levels;
 }
 
 std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
@@ -124,7 +102,7 @@ TEST(RunIntro, TurnsTheTextIntoTheFirstCloudAndLeavesTheShowItsStart)
         const uint64_t took = HostOf(show).NowMicros() - start;
         EXPECT_GE(took, (315 + 5000) * Ms);
         EXPECT_LE(took, (315 + 5000 + 5) * Ms);
-        EXPECT_EQ(TextLevels(show), Joined({{0}, Range(0, 62), Range(63, 40), {63}}));
+        EXPECT_EQ(GreyLevels(show.Machine().PortTrace(), TextEntry), Joined({{0}, LevelRange(0, 62), LevelRange(63, 40), {63}}));
 
         EXPECT_EQ(FramesLeft, 80);
         EXPECT_EQ(CameraDistance, 21);
@@ -162,12 +140,12 @@ TEST(RunIntro, AKeyOrPrintScreenCutsItShort)
     using Kind = host::InputEvent::Kind;
     const Case cases[] = {
         // The wait ends at once and takes the key; the fade-out runs in full.
-        {"a key during the wait", Kind::Key, 1000, Joined({{0}, Range(0, 62), Range(63, 40), {63}}), 1000, 0},
+        {"a key during the wait", Kind::Key, 1000, Joined({{0}, LevelRange(0, 62), LevelRange(63, 40), {63}}), 1000, 0},
         // The fade-in stops after its step at 100 ms: levels 0 to 19 (the twentieth step
         // waits from 95 to 100 ms).
-        {"a key during the fade-in", Kind::Key, 98, Joined({{0}, Range(0, 19), Range(63, 40), {63}}), 100, 0},
+        {"a key during the fade-in", Kind::Key, 98, Joined({{0}, LevelRange(0, 19), LevelRange(63, 40), {63}}), 100, 0},
         // PrintScreen also stops the fade-out after its first step, and stays set.
-        {"PrintScreen", Kind::PrintScreen, 2000, Joined({{0}, Range(0, 62), {63}, {63}}), 2000, 1},
+        {"PrintScreen", Kind::PrintScreen, 2000, Joined({{0}, LevelRange(0, 62), {63}, {63}}), 2000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +155,7 @@ TEST(RunIntro, AKeyOrPrintScreenCutsItShort)
         QueueAt(show, start + c.atMs * Ms, c.kind);
         RunIntro();
         EXPECT_EQ(HostOf(show).NowMicros() - start, c.endMs * Ms);
-        EXPECT_EQ(TextLevels(show), c.levels);
+        EXPECT_EQ(GreyLevels(show.Machine().PortTrace(), TextEntry), c.levels);
         EXPECT_EQ(show.Machine().Keyboard().Count(), 0);
         EXPECT_EQ(PrintScreenPressed, c.printScreen);
         EXPECT_EQ(DrawPage, 1);

@@ -7,37 +7,13 @@
 #include "devices/printscreen.h"
 #include "devices/timer.h"
 #include "fixture/test_machine.h"
+#include "support/dac_levels.h"
 
 namespace {
 
 using pc::PortAccess;
 
 constexpr uint64_t Ms = 1000;
-
-// The grey levels written to DAC entry `index`, in order, from the port trace.
-std::vector<int> LevelsWritten(TestMachine& pc, uint8_t index)
-{
-    std::vector<int> levels;
-    const auto& trace = pc.PortTrace();
-    for (size_t i = 0; i + 3 < trace.size(); ++i) {
-        if (trace[i].port != Port::DacWriteIndex || trace[i].value != index) continue;
-        const uint16_t red = trace[i + 1].value;
-        EXPECT_EQ(trace[i + 2].value, red);
-        EXPECT_EQ(trace[i + 3].value, red);
-        levels.push_back(red);
-    }
-    return levels;
-}
-
-std::vector<int> Range(int from, int to)  // inclusive, either direction
-{
-    std::vector<int> levels;
-    for (int v = from;; v += from <= to ? 1 : -1) {
-        levels.push_back(v);
-        if (v == to) break;
-    }
-    return levels;
-}
 
 // A PC whose retrace is always in progress, with the millisecond timer running.
 struct FadeMachine {
@@ -66,11 +42,11 @@ TEST(FadePaletteEntry, WritesOneLevelAStep)
                                         << int{c.fadeOut});
         FadeMachine m;
         FadePaletteEntry(63, c.delay, c.steps, c.fadeOut);
-        EXPECT_EQ(LevelsWritten(m.pc, 63), Range(c.first, c.last));
+        EXPECT_EQ(GreyLevels(m.pc.PortTrace(), 63), LevelRange(c.first, c.last));
         const host::Rgb6 entry = m.pc.Machine().DacUnit().Entry(63);
         EXPECT_EQ(entry, (host::Rgb6{static_cast<uint8_t>(c.last), static_cast<uint8_t>(c.last),
                                      static_cast<uint8_t>(c.last)}));
-        const uint64_t writes = static_cast<uint64_t>(Range(c.first, c.last).size());
+        const uint64_t writes = static_cast<uint64_t>(LevelRange(c.first, c.last).size());
         EXPECT_EQ(m.pc.Host().NowMicros(), writes * c.delay * Ms) << "each step waits delay ms";
     }
 }
@@ -94,7 +70,7 @@ TEST(FadePaletteEntry, AWaitingKeyStopsItAfterOneStepAndStays)
         FadeMachine m;
         m.pc.PressKey('a', 0x1E);
         FadePaletteEntry(63, 5, 63, fadeOut);
-        EXPECT_EQ(LevelsWritten(m.pc, 63), (std::vector<int>{fadeOut ? 63 : 0}));
+        EXPECT_EQ(GreyLevels(m.pc.PortTrace(), 63), (std::vector<int>{fadeOut ? 63 : 0}));
         EXPECT_EQ(m.pc.Host().NowMicros(), 5 * Ms) << "the stop test follows the step's wait";
         EXPECT_EQ(m.pc.Machine().Keyboard().Count(), 1);
     }
@@ -105,7 +81,7 @@ TEST(FadePaletteEntry, AKeyDuringTheFadeStopsItAfterThatStepsWait)
     FadeMachine m;
     m.pc.Host().Queue(12 * Ms, host::KeyEvent(' ', 0));
     FadePaletteEntry(63, 5, 63, 0);
-    EXPECT_EQ(LevelsWritten(m.pc, 63), Range(0, 2));  // written at 0, 5 and 10 ms
+    EXPECT_EQ(GreyLevels(m.pc.PortTrace(), 63), LevelRange(0, 2));  // written at 0, 5 and 10 ms
     EXPECT_EQ(m.pc.Host().NowMicros(), 15 * Ms);
     EXPECT_EQ(m.pc.Machine().Keyboard().Count(), 1);
 }
@@ -115,12 +91,12 @@ TEST(FadePaletteEntry, PrintScreenStopsItAndStaysSet)
     FadeMachine m;
     m.pc.Host().Queue(12 * Ms, host::SignalEvent(host::InputEvent::Kind::PrintScreen));
     FadePaletteEntry(63, 5, 63, 0);
-    EXPECT_EQ(LevelsWritten(m.pc, 63), Range(0, 2));
+    EXPECT_EQ(GreyLevels(m.pc.PortTrace(), 63), LevelRange(0, 2));
     EXPECT_EQ(PrintScreenPressed, 1);
 
     m.pc.Machine().StartTrace();
     FadePaletteEntry(63, 0, 24, 1);  // the intro's fade-out after a press: one level
-    EXPECT_EQ(LevelsWritten(m.pc, 63), (std::vector<int>{63}));
+    EXPECT_EQ(GreyLevels(m.pc.PortTrace(), 63), (std::vector<int>{63}));
     EXPECT_EQ(PrintScreenPressed, 1);
 }
 

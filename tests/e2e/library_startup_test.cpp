@@ -82,10 +82,12 @@ TEST_F(LibraryStartup, WithNothingAppendedAndNoLibraryFileEndsWithCode2AndNoOutp
 // the read, so root runs the program as nobody.
 TEST_F(LibraryStartup, WhenNeitherFileOpensSaysFileNotFoundWithTheLibPath)
 {
-    ASSERT_EQ(::chmod(dir_.Program().c_str(), 0711), 0);
+    // Executable but unreadable: by others (nobody, for root), or by anyone.
+    const bool root = RunningAsRoot();
+    ASSERT_EQ(::chmod(dir_.Program().c_str(), root ? 0711 : 0111), 0);
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
     ProgramRun run;
-    if (::geteuid() == 0) {
+    if (root) {
         if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to run the program as another user";
         std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", dir_.Program()};
         args.insert(args.end(), Headless.begin(), Headless.end());
