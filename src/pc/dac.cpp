@@ -1,6 +1,16 @@
 #include "pc/dac.h"
 
+#include "pc/io_bus.h"
+
 namespace pc {
+
+Dac::Dac(IoBus& bus)
+{
+    bus.Claim<nullptr, &Dac::ReadIndex>(Port::DacReadIndex, *this);
+    bus.Claim<&Dac::WriteIndexValue, &Dac::WriteIndex>(Port::DacWriteIndex, *this);
+    bus.Claim<&Dac::ReadData, &Dac::WriteData>(Port::DacData, *this);
+    LoadStandardPalette();
+}
 
 void Dac::LoadStandardPalette()
 {

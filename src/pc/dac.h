@@ -9,14 +9,20 @@
 
 namespace pc {
 
+class IoBus;
+
 class Dac {
 public:
+    // Claims 3C7h-3C9h; entries 0..63 hold the standard palette.
+    explicit Dac(IoBus& bus);
+
     void WriteIndex(uint8_t index) { writeIndex_ = index; writeComponent_ = 0; }
     void ReadIndex(uint8_t index) { readIndex_ = index; readComponent_ = 0; }
     void WriteData(uint8_t value)
     {
         uint8_t* entry = &entries_[writeIndex_].red;
         entry[writeComponent_] = value & 0x3F;
+        ++dataWrites_;
         if (++writeComponent_ == 3) {
             writeComponent_ = 0;
             ++writeIndex_;
@@ -36,6 +42,8 @@ public:
     const host::Rgb6& Entry(uint8_t index) const { return entries_[index]; }
     void SetEntry(uint8_t index, host::Rgb6 rgb) { entries_[index] = rgb; }
     uint8_t WriteIndexValue() const { return writeIndex_; }
+    // Data bytes written through 3C9h since power-on: each may change the picture.
+    uint32_t DataWrites() const { return dataWrites_; }
 
     // The DAC entry that colour number c (0..15) shows.
     uint8_t ColourEntry(uint8_t c) const { return colourMap_[c & 0x0F]; }
@@ -60,6 +68,7 @@ private:
     uint8_t writeComponent_ = 0;
     uint8_t readIndex_ = 0;
     uint8_t readComponent_ = 0;
+    uint32_t dataWrites_ = 0;
 };
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/io_bus.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -18,7 +19,13 @@ uint8_t Rotate(uint8_t v, int count)
 
 }  // namespace
 
-Ega::Ega() { ResetRegisters(); }
+Ega::Ega(IoBus& bus)
+{
+    bus.Claim<&Ega::SeqIndexValue, &Ega::SeqIndex>(Port::SeqIndex, *this);
+    bus.Claim<&Ega::SeqDataValue, &Ega::SeqData>(Port::SeqData, *this);
+    bus.ClaimGraphicsController(*this);
+    ResetRegisters();
+}
 
 void Ega::ResetRegisters()
 {

@@ -6,7 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/ports.h"
+
 namespace pc {
+
+class IoBus;
 
 // Each bit k of a 4-bit plane mask as a whole byte k of a word.
 inline constexpr std::array<uint32_t, 16> PlaneBytes = [] {
@@ -21,7 +25,7 @@ inline constexpr std::array<uint32_t, 16> PlaneBytes = [] {
 
 class Ega {
 public:
-    Ega();
+    explicit Ega(IoBus& bus);  // claims 3C4h-3C5h, 3CEh-3CFh
 
     // Loads all four latches and returns the plane chosen by Read Map Select
     // (read mode 0), or the colour-compare result (read mode 1).
@@ -67,10 +71,13 @@ public:
         }
     }
     uint8_t GcIndexValue() const { return gcIndex_; }
+    uint8_t GcDataValue() const { return gc_[gcIndex_]; }
     uint8_t GcRegister(uint8_t index) const { return gc_[index & 0x0F]; }
     void SeqIndex(uint8_t index) { seqIndex_ = index & 0x07; }
     void SeqData(uint8_t value);
     uint8_t SeqIndexValue() const { return seqIndex_; }
+    // Only the Map Mask reads back; the other sequencer registers read 0.
+    uint8_t SeqDataValue() const { return seqIndex_ == Seq::MapMask ? static_cast<uint8_t>(mapMask_) : 0; }
     uint8_t MapMask() const { return static_cast<uint8_t>(mapMask_); }
 
     // The mode set: registers to their power-on values, optionally memory cleared.

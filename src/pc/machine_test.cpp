@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/input_event.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -57,11 +58,7 @@ TEST(MachineClock, TicksWaitWhileInterruptsAreDisabled)
 TEST(MachineIdle, AKeyWaitWakesAtTheNextEvent)
 {
     PcFixture pc;
-    host::InputEvent key;
-    key.kind = host::InputEvent::Kind::Key;
-    key.ascii = 'a';
-    key.scan = 0x1E;
-    pc.Host().Queue(500000, key);
+    pc.Host().Queue(500000, host::KeyEvent('a', 0x1E));
     Registers r{};
     r.ax = 0x0000;
     Interrupt(0x16, r);
@@ -195,4 +192,36 @@ TEST(MachineVideo, AStringStoreEqualsItsWordStores)
         const uint32_t* b = string.Machine().Adapter().Planes();
         EXPECT_TRUE(std::equal(a, a + 0x10000, b));
     }
+}
+
+TEST(Machine, TwoMachinesKeepTheirOwnState)
+{
+    PcFixture first;
+    PcFixture second;  // bound now
+    ProgramChannel0(1193);
+    Registers r{};
+    r.ax = 0x0010;
+    Interrupt(0x10, r);
+    OutW(Port::SeqIndex, 0x0302);
+    second.Machine().Deliver(host::KeyEvent('x', 0x2D));
+    void* block = GetMem(100);
+
+    struct Case {
+        const char* name;
+        PcFixture& pc;
+        uint32_t divisor;
+        uint8_t mapMask, mode;
+        int keys;
+        uint32_t heapUsed;
+    };
+    for (const Case& c : {Case{"first", first, 65536, 0x0F, 0x03, 0, 0},
+                          Case{"second", second, 1193, 0x03, 0x10, 1, 100}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.pc.Machine().Timer().Divisor(0), c.divisor);
+        EXPECT_EQ(c.pc.Machine().Adapter().MapMask(), c.mapMask);
+        EXPECT_EQ(c.pc.Machine().VideoMode(), c.mode);
+        EXPECT_EQ(c.pc.Machine().Keyboard().Count(), c.keys);
+        EXPECT_EQ(c.pc.Machine().HeapUsed(), c.heapUsed);
+    }
+    FreeMem(block, 100);
 }

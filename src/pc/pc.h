@@ -53,7 +53,7 @@ inline void IoDelay() {}
 // resets a counter that a timer handler keeps.
 inline void PollTimer() { pc::Current().PollTimer(); }
 
-// One pass of a wait loop (see Machine::Idle). A loop that polls a counter, the retrace
+// One pass of a wait loop (see Clock::Idle). A loop that polls a counter, the retrace
 // bit or the keyboard calls it once per pass and never spins without it.
 inline void Idle(uint32_t ticksAhead = 0, bool awaitingKey = false)
 {

@@ -1,6 +1,15 @@
 #include "pc/pit.h"
 
+#include "pc/io_bus.h"
+
 namespace pc {
+
+Pit::Pit(IoBus& bus)
+{
+    bus.Claim<nullptr, &Pit::LoadChannel0>(Port::PitChannel0, *this);
+    bus.Claim<nullptr, &Pit::LoadChannel2>(Port::PitChannel2, *this);
+    bus.Claim<nullptr, &Pit::Control>(Port::PitControl, *this);
+}
 
 void Pit::Control(uint8_t value)
 {
@@ -12,26 +21,27 @@ void Pit::Control(uint8_t value)
     pending_[channel] = Pending{access, false, 0};
 }
 
-bool Pit::Data(int channel, uint8_t value)
+void Pit::Load(int channel, uint8_t value)
 {
     Pending& p = pending_[channel];
     switch (p.access) {
     case 1:
         divisor_[channel] = value;
-        return true;
+        break;
     case 2:
         divisor_[channel] = static_cast<uint16_t>(value << 8);
-        return true;
+        break;
     default:
         if (!p.highNext) {
             p.low = value;
             p.highNext = true;
-            return false;
+            return;
         }
         p.highNext = false;
         divisor_[channel] = static_cast<uint16_t>(p.low | (value << 8));
-        return true;
+        break;
     }
+    if (loaded_[channel]) loaded_[channel]();
 }
 
 }  // namespace pc

@@ -15,6 +15,14 @@ struct FarProc {
     bool operator==(const FarProc&) const = default;
 };
 
+// The far procedure that calls Service, a member function void (Registers&), of object.
+template <auto Service, class Object>
+FarProc MemberProc(Object& object)
+{
+    const auto call = [](void* context, Registers& r) { (static_cast<Object*>(context)->*Service)(r); };
+    return FarProc{call, &object};
+}
+
 namespace Flag {
 inline constexpr uint16_t Carry = 0x0001;
 inline constexpr uint16_t Zero = 0x0040;

@@ -23,6 +23,16 @@ void Succeed(Registers& r)
 
 }  // namespace
 
+void Xms::Multiplex(Registers& r)
+{
+    if (!installed_) return;
+    if (r.ax == 0x4300) {
+        r.SetAl(0x80);
+    } else if (r.ax == 0x4310) {
+        r.proc = MemberProc<&Xms::Call>(*this);
+    }
+}
+
 void Xms::Call(Registers& r)
 {
     switch (r.ah()) {

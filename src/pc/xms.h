@@ -1,5 +1,6 @@
 // The XMS driver: installation check and entry point through INT 2Fh, and through the
-// entry point allocate (09h), free (0Ah), move (0Bh) and query free memory (08h).
+// entry point version (00h), query free memory (08h), allocate (09h), free (0Ah) and
+// move (0Bh).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,12 @@ inline constexpr uint8_t InvalidLength = 0xA7;
 
 class Xms {
 public:
-    explicit Xms(uint32_t freeKb) : freeKb_(freeKb) {}
+    // Not installed: INT 2Fh finds no driver.
+    Xms(bool installed, uint32_t freeKb) : installed_(installed), freeKb_(freeKb) {}
+
+    // INT 2Fh, installed: AX=4300h gives AL 80h (present), AX=4310h the entry point in
+    // ES:BX (r.proc). Otherwise, or not installed, the registers stay as they were.
+    void Multiplex(Registers& r);
 
     // A call of the entry point: AH = function; results in AX, BL, DX.
     void Call(Registers& r);
@@ -48,6 +54,7 @@ private:
     void Free(Registers& r);
     void Move(Registers& r);
 
+    bool installed_;
     uint32_t freeKb_;
     uint16_t nextHandle_ = 1;
     std::map<uint16_t, std::vector<uint8_t>> blocks_;
