@@ -63,3 +63,34 @@ function(tesserium_component name)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
   endif()
 endfunction()
+
+# tesserium_fuzz_target(NAME COMPONENT SMOKE_DIR [NOT_IN_SANITIZED_BUILD])
+#
+# The libFuzzer target NAME, from NAME.cpp in the current folder, against COMPONENT: built
+# only in a clang build with TESSERIUM_FUZZ=ON, which bench/NAME.sh configures and runs, and
+# where COMPONENT is instrumented for coverage. In every other build a short run of it,
+# NAME_smoke, is one of the tests where clang is installed (skipped otherwise); it builds
+# in BUILD/SMOKE_DIR.
+function(tesserium_fuzz_target name component smoke_dir)
+  cmake_parse_arguments(ARG "NOT_IN_SANITIZED_BUILD" "" "" ${ARGN})
+  if(TESSERIUM_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "TESSERIUM_FUZZ needs clang (libFuzzer)")
+    endif()
+    target_compile_options(${component} PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_options(${component} INTERFACE -fsanitize=fuzzer-no-link)
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${component} tesserium_pc_testing)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    return()
+  endif()
+  if(ARG_NOT_IN_SANITIZED_BUILD AND TESSERIUM_SANITIZE)
+    return()
+  endif()
+  find_program(TESSERIUM_CLANGXX NAMES clang++-14 clang++)
+  if(TESSERIUM_CLANGXX)
+    add_test(NAME ${name}_smoke COMMAND ${PROJECT_SOURCE_DIR}/bench/${name}.sh 20 ${PROJECT_BINARY_DIR}/${smoke_dir})
+    set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS fuzz)
+  endif()
+endfunction()
