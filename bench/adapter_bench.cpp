@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "support/pc_fixture.h"
 #include "pc/pc.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
@@ -152,8 +152,8 @@ void PageToColoursPlain(benchmark::State& state)
             const uint8_t b0 = p.plane[0][offset], b1 = p.plane[1][offset];
             const uint8_t b2 = p.plane[2][offset], b3 = p.plane[3][offset];
             for (int bit = 7; bit >= 0; --bit) {
-                *dst++ = static_cast<uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                                              (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3));
+                *dst++ = static_cast<uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) | (((b2 >> bit) & 1) << 2) |
+                                              (((b3 >> bit) & 1) << 3));
             }
         }
         benchmark::DoNotOptimize(out.data());

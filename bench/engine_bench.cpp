@@ -20,10 +20,10 @@
 #include "engine/projection.h"
 #include "engine/random.h"
 #include "engine/rotation.h"
-#include "support/pc_fixture.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 #include "screen/screen_state.h"
+#include "support/pc_fixture.h"
 
 namespace {
 

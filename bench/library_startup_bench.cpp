@@ -13,15 +13,15 @@
 
 #include "driver/allocate.h"
 #include "driver/library_startup.h"
-#include "runtime/program_path.h"
 #include "driver/show_state.h"
-#include "support/pc_fixture.h"
-#include "support/scratch_dir.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "runtime/program_path.h"
+#include "support/pc_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -47,7 +47,8 @@ std::string NameProblem(const std::string& name)
         const auto code = static_cast<uint8_t>(name[i]);
         if (code < 32 || code > 128) {
             return "has character code " + std::to_string(code) + " at position " + std::to_string(i + 1) +
-                   ", which the program's font does not draw (use plain ASCII, e.g. \"Moebius\" for an accented letter)";
+                   ", which the program's font does not draw (use plain ASCII, e.g. \"Moebius\" for an accented "
+                   "letter)";
         }
     }
     return "";
@@ -65,7 +66,9 @@ struct OpenedLibrary {
 
 bool LooksLikeExecutable(const std::string& bytes)
 {
-    return (bytes.size() >= 4 && bytes.compare(0, 4, "\x7f" "ELF") == 0) ||
+    return (bytes.size() >= 4 && bytes.compare(0, 4,
+                                               "\x7f"
+                                               "ELF") == 0) ||
            (bytes.size() >= 2 && bytes.compare(0, 2, "MZ") == 0);
 }
 
@@ -82,7 +85,9 @@ bool OpenLibraryFile(const std::string& path, OpenedLibrary& lib, std::string& e
     library::MemoryByteSource source({reinterpret_cast<const uint8_t*>(lib.bytes.data()), lib.bytes.size()});
     library::ExecutableKind kind{};
     lib.base = library::ImageLength(source, &kind);
-    const char* kindName = kind == library::ExecutableKind::Elf ? "ELF" : kind == library::ExecutableKind::Pe ? "PE" : "MZ";
+    const char* kindName = kind == library::ExecutableKind::Elf  ? "ELF"
+                           : kind == library::ExecutableKind::Pe ? "PE"
+                                                                 : "MZ";
     if (lib.base < 0 || lib.base >= static_cast<int64_t>(lib.bytes.size())) {
         error = path + ": an " + std::string(kindName) + " executable that carries no library";
         return false;
@@ -117,7 +122,8 @@ std::vector<Point3> PointsOf(const OpenedLibrary& lib, const library::RecordInfo
         int16_t c[3];
         for (int k = 0; k < 3; ++k) {
             const size_t b = at + 6 * i + 2 * k;
-            c[k] = static_cast<int16_t>(static_cast<uint8_t>(lib.bytes[b]) | static_cast<uint8_t>(lib.bytes[b + 1]) << 8);
+            c[k] =
+                static_cast<int16_t>(static_cast<uint8_t>(lib.bytes[b]) | static_cast<uint8_t>(lib.bytes[b + 1]) << 8);
         }
         points[i] = {c[0], c[1], c[2]};
     }
@@ -233,14 +239,15 @@ bool MakeObject(const Item& item, LibraryObject& object, std::ostream& err, std:
     } else {
         object.name = item.name.value_or(BaseName(item.source));
         if (const std::string p = NameProblem(object.name); !p.empty()) {
-            error = item.source + ": the name " + Quote(object.name) + (item.name ? " " : " (from the file's name) ") + p +
-                    (item.name ? "" : "; give one with --name");
+            error = item.source + ": the name " + Quote(object.name) + (item.name ? " " : " (from the file's name) ") +
+                    p + (item.name ? "" : "; give one with --name");
             return false;
         }
         const uint32_t most = library::MostPointsFor(static_cast<uint32_t>(object.name.size()));
         if (item.points && *item.points > most) {
-            error = item.source + ": " + std::to_string(*item.points) + " points do not fit one record with a name of " +
-                    std::to_string(object.name.size()) + " characters; at most " + std::to_string(most);
+            error = item.source + ": " + std::to_string(*item.points) +
+                    " points do not fit one record with a name of " + std::to_string(object.name.size()) +
+                    " characters; at most " + std::to_string(most);
             return false;
         }
         Model model;
@@ -322,8 +329,10 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return BadInput;
     }
     out << "ObjectCount " << scan.objectCount << ", MaxPoints " << scan.maxPoints << "\n";
-    out << std::setw(5) << "index" << "  " << std::left << std::setw(24) << "name" << std::right << std::setw(7)
-        << "points" << std::setw(10) << "offset" << std::setw(7) << "bytes" << "  bounding box\n";
+    out << std::setw(5) << "index"
+        << "  " << std::left << std::setw(24) << "name" << std::right << std::setw(7) << "points" << std::setw(10)
+        << "offset" << std::setw(7) << "bytes"
+        << "  bounding box\n";
     for (size_t i = 0; i < scan.records.size(); ++i) {
         const library::RecordInfo& r = scan.records[i];
         std::string name = r.name.empty() && r.position >= 0 ? "(unnamed)" : r.name;
@@ -360,10 +369,12 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (size_t i = 0; i < scan.records.size(); ++i) {
         double farthest = 0;
         for (const Point3& p : PointsOf(lib, scan.records[i])) {
-            farthest = std::max(farthest, std::hypot(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)));
+            farthest = std::max(
+                farthest, std::hypot(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)));
         }
         if (farthest > 32767) {
-            findings.push_back({static_cast<int32_t>(i), Object(i) + " has a point " + std::to_string(std::lround(farthest)) +
+            findings.push_back({static_cast<int32_t>(i), Object(i) + " has a point " +
+                                                             std::to_string(std::lround(farthest)) +
                                                              " from the origin; turned, it can pass 32767 and wrap"});
         }
     }
@@ -406,9 +417,12 @@ int Append(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::vector<std::string> positional;
     bool replace = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--replace") replace = true;
-        else if (args[i].rfind("--", 0) == 0) throw UsageError{"unknown option '" + args[i] + "'"};
-        else positional.push_back(args[i]);
+        if (args[i] == "--replace")
+            replace = true;
+        else if (args[i].rfind("--", 0) == 0)
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        else
+            positional.push_back(args[i]);
     }
     if (positional.size() != 3) throw UsageError{"append needs an executable, a library and an output file"};
     const std::string &exePath = positional[0], &libPath = positional[1], &outPath = positional[2];
@@ -482,15 +496,16 @@ int Shapes(const std::vector<std::string>& args, std::ostream& out)
     if (args.size() != 1) throw UsageError{"shapes takes no arguments"};
     for (const ShapeInfo& s : BuiltInShapes()) {
         out << "shape:" << std::left << std::setw(20) << s.id << std::setw(20)
-            << (s.name.empty() ? "(unnamed)" : s.name) << std::right << std::setw(6) << s.defaultPoints << "  " << s.about
-            << "\n";
+            << (s.name.empty() ? "(unnamed)" : s.name) << std::right << std::setw(6) << s.defaultPoints << "  "
+            << s.about << "\n";
     }
     return Done;
 }
 
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() != 4 && args.size() != 8) throw UsageError{"render needs a library, an index or 'all', and a PNG file"};
+    if (args.size() != 4 && args.size() != 8)
+        throw UsageError{"render needs a library, an index or 'all', and a PNG file"};
     RenderAngles angles;
     if (args.size() == 8) {
         if (args[4] != "--angles") throw UsageError{"unknown option '" + args[4] + "'"};

@@ -61,7 +61,8 @@ TEST_F(ToolTest, BuildListCheck)
 
 TEST_F(ToolTest, CheckNamesEveryFindingAndEndsWithOne)
 {
-    ASSERT_EQ(Run({"build", Path("two.lib"), "shape:tetrahedron", "--points", "30", "shape:helix", "--points", "20"}), 0)
+    ASSERT_EQ(Run({"build", Path("two.lib"), "shape:tetrahedron", "--points", "30", "shape:helix", "--points", "20"}),
+              0)
         << Err();
     EXPECT_EQ(Run({"check", Path("two.lib")}), tool::BadInput);
     EXPECT_EQ(Out(), Path("two.lib") + ": the library holds 2 objects; the show needs at least 3\n" + Path("two.lib") +
@@ -80,8 +81,9 @@ TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
 {
     dir_.Write("old.lib", "keep me");
     dir_.Write("nan.csv", "1,2,3\n4,nan,6\n");
-    dir_.Write("flat.stl", "solid f\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 1\nvertex 2 2 2\nendloop\n"
-                           "endfacet\nendsolid f\n");
+    dir_.Write("flat.stl",
+               "solid f\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 1\nvertex 2 2 2\nendloop\n"
+               "endfacet\nendsolid f\n");
     dir_.Write("few.xyz", "1 2 3\n4 5 6\n");
     dir_.Write("same.xyz", "1 2 3\n1 2 3\n");
     struct Case {
@@ -95,8 +97,11 @@ TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
         {{Path("few.xyz"), "--points", "3"}, Path("few.xyz") + ": holds 2 points; --points 3 asks for more"},
         {{Path("same.xyz")}, Path("same.xyz") + ": all its points lie at one place"},
         {{"shape:nothing"}, "shape:nothing: no such built-in shape (tesserium-lib shapes lists them)"},
-        {{"shape:sphere", "--name", "M\xc3\xb6" "bius"},
-         "shape:sphere: the name \"M\xc3\xb6" "bius\" has character code 195 at position 2, which the program's font does "
+        {{"shape:sphere", "--name",
+          "M\xc3\xb6"
+          "bius"},
+         "shape:sphere: the name \"M\xc3\xb6"
+         "bius\" has character code 195 at position 2, which the program's font does "
          "not draw (use plain ASCII, e.g. \"Moebius\" for an accented letter)"},
         {{"shape:sphere", "--name", std::string(256, 'n')},
          "shape:sphere: the name \"" + std::string(256, 'n') + "\" is 256 characters long; a name holds at most 255"},
@@ -116,7 +121,8 @@ TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
 
 TEST_F(ToolTest, TheLargestRecords)
 {
-    ASSERT_EQ(Run({"build", Path("big.lib"), "shape:sunflower", "shape:spiral-galaxy", "--name", "G", "shape:sphere"}), 0)
+    ASSERT_EQ(Run({"build", Path("big.lib"), "shape:sunflower", "shape:spiral-galaxy", "--name", "G", "shape:sphere"}),
+              0)
         << Err();
     ASSERT_EQ(Run({"list", Path("big.lib")}), 0);
     EXPECT_NE(Out().find("MaxPoints 10922"), std::string::npos);
@@ -161,9 +167,14 @@ TEST_F(ToolTest, AppendAndExtractByTheLoadImage)
 
 TEST_F(ToolTest, ABadCommandLineGivesTheUsage)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"build", Path("x.lib")}, {"build", Path("x.lib"), "--name", "x"},
-             {"build", Path("x.lib"), "shape:cube", "--points", "0"}, {"list"}, {"append", "a", "b"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"frobnicate"},
+                                               {"build", Path("x.lib")},
+                                               {"build", Path("x.lib"), "--name", "x"},
+                                               {"build", Path("x.lib"), "shape:cube", "--points", "0"},
+                                               {"list"},
+                                               {"append", "a", "b"}}) {
         EXPECT_EQ(Run(args), tool::BadCommandLine);
         EXPECT_NE(Err().find("usage: tesserium-lib"), std::string::npos);
     }

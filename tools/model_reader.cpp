@@ -138,11 +138,11 @@ enum class PlyType : uint8_t { Int8, UInt8, Int16, UInt16, Int32, UInt32, Float3
 std::optional<PlyType> PlyTypeNamed(std::string_view name)
 {
     static const std::pair<std::string_view, PlyType> names[] = {
-        {"char", PlyType::Int8},     {"int8", PlyType::Int8},       {"uchar", PlyType::UInt8},
-        {"uint8", PlyType::UInt8},   {"short", PlyType::Int16},     {"int16", PlyType::Int16},
-        {"ushort", PlyType::UInt16}, {"uint16", PlyType::UInt16},   {"int", PlyType::Int32},
-        {"int32", PlyType::Int32},   {"uint", PlyType::UInt32},     {"uint32", PlyType::UInt32},
-        {"float", PlyType::Float32}, {"float32", PlyType::Float32}, {"double", PlyType::Float64},
+        {"char", PlyType::Int8},      {"int8", PlyType::Int8},       {"uchar", PlyType::UInt8},
+        {"uint8", PlyType::UInt8},    {"short", PlyType::Int16},     {"int16", PlyType::Int16},
+        {"ushort", PlyType::UInt16},  {"uint16", PlyType::UInt16},   {"int", PlyType::Int32},
+        {"int32", PlyType::Int32},    {"uint", PlyType::UInt32},     {"uint32", PlyType::UInt32},
+        {"float", PlyType::Float32},  {"float32", PlyType::Float32}, {"double", PlyType::Float64},
         {"float64", PlyType::Float64}};
     for (const auto& [n, t] : names) {
         if (n == name) return t;
@@ -193,7 +193,7 @@ struct PlyElement {
     uint64_t count = 0;
     std::vector<PlyProperty> properties;
     int x = -1, y = -1, z = -1;  // vertex: the coordinates' property indices
-    int indices = -1;             // face: the list of vertex indices
+    int indices = -1;            // face: the list of vertex indices
 };
 
 enum class PlyFormat { Ascii, Little, Big };
@@ -232,10 +232,12 @@ public:
     }
     std::string Rest() override
     {
-        if (next_ < words_.size()) return "line " + std::to_string(Line()) + " holds more values than the header declares";
+        if (next_ < words_.size())
+            return "line " + std::to_string(Line()) + " holds more values than the header declares";
         std::string_view line;
         while (lines_.Next(line)) {
-            if (!Words(line).empty()) return "line " + std::to_string(Line()) + " holds more data than the header declares";
+            if (!Words(line).empty())
+                return "line " + std::to_string(Line()) + " holds more data than the header declares";
         }
         return "";
     }
@@ -316,10 +318,14 @@ bool ParsePly(std::string_view bytes, Errors& errors, Model& model)
         if (w[0] == "comment" || w[0] == "obj_info") continue;
         if (w[0] == "format") {
             if (w.size() < 3) return errors.AtLine(lines.Number(), "the format line needs a format and a version");
-            if (w[1] == "ascii") format = PlyFormat::Ascii;
-            else if (w[1] == "binary_little_endian") format = PlyFormat::Little;
-            else if (w[1] == "binary_big_endian") format = PlyFormat::Big;
-            else return errors.AtLine(lines.Number(), "unknown format " + Quoted(w[1]));
+            if (w[1] == "ascii")
+                format = PlyFormat::Ascii;
+            else if (w[1] == "binary_little_endian")
+                format = PlyFormat::Little;
+            else if (w[1] == "binary_big_endian")
+                format = PlyFormat::Big;
+            else
+                return errors.AtLine(lines.Number(), "unknown format " + Quoted(w[1]));
             continue;
         }
         if (w[0] == "element") {
@@ -369,7 +375,8 @@ bool ParsePly(std::string_view bytes, Errors& errors, Model& model)
         if (e.name == "face" && !face) face = &e;
     }
     if (!vertex || vertex->count == 0) return errors.Fail("holds no vertices");
-    if (vertex->x < 0 || vertex->y < 0 || vertex->z < 0) return errors.Fail("its vertices have no x, y and z properties");
+    if (vertex->x < 0 || vertex->y < 0 || vertex->z < 0)
+        return errors.Fail("its vertices have no x, y and z properties");
     if (face && face->count > 0 && face->indices < 0) return errors.Fail("its faces have no vertex_indices list");
     if (face && face->indices >= 0 && !PlyIsInteger(face->properties[face->indices].type)) {
         return errors.Fail("its faces' vertex indices are not of an integer type");
@@ -428,7 +435,8 @@ bool ParsePly(std::string_view bytes, Errors& errors, Model& model)
             if (&e == vertex) {
                 const Vec3 point{coordinate[0], coordinate[1], coordinate[2]};
                 if (!Finite(point)) {
-                    return errors.Fail("vertex " + std::to_string(item) + " has a coordinate that is not a finite number");
+                    return errors.Fail("vertex " + std::to_string(item) +
+                                       " has a coordinate that is not a finite number");
                 }
                 model.vertices.push_back(point);
             }
@@ -510,13 +518,14 @@ bool ParseObj(std::string_view bytes, Errors& errors, Model& model)
 
 bool ParseBinaryStl(std::string_view bytes, Errors& errors, Model& model)
 {
-    if (bytes.size() < 84) return errors.Fail("too short for a binary STL file (" + std::to_string(bytes.size()) + " bytes)");
+    if (bytes.size() < 84)
+        return errors.Fail("too short for a binary STL file (" + std::to_string(bytes.size()) + " bytes)");
     uint32_t count = 0;
     std::memcpy(&count, bytes.data() + 80, 4);
     const uint64_t need = 84 + 50 * uint64_t{count};
     if (need != bytes.size()) {
-        return errors.Fail("a binary STL file of " + std::to_string(count) + " triangles takes " + std::to_string(need) +
-                           " bytes, but the file has " + std::to_string(bytes.size()));
+        return errors.Fail("a binary STL file of " + std::to_string(count) + " triangles takes " +
+                           std::to_string(need) + " bytes, but the file has " + std::to_string(bytes.size()));
     }
     if (count == 0) return errors.Fail("holds no triangles");
     model.vertices.reserve(3 * size_t{count});
@@ -570,8 +579,8 @@ bool ParseAsciiStl(std::string_view bytes, Errors& errors, Model& model)
             model.vertices.push_back(p);
         } else if (k == "endloop" && at == At::Loop) {
             if (loopVertices != 3) {
-                return errors.AtLine(lines.Number(), "a facet with " + std::to_string(loopVertices) +
-                                                         " vertices; it needs three");
+                return errors.AtLine(lines.Number(),
+                                     "a facet with " + std::to_string(loopVertices) + " vertices; it needs three");
             }
             const auto first = static_cast<uint32_t>(model.vertices.size() - 3);
             model.triangles.push_back({first, first + 1, first + 2});

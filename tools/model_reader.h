@@ -24,7 +24,6 @@ ModelFormat FormatOf(const std::string& path);
 bool ReadModel(const std::string& path, Model& model, std::string& error);
 
 // The same for bytes already read; name stands for the file in messages.
-bool ParseModel(ModelFormat format, std::string_view bytes, const std::string& name, Model& model,
-                std::string& error);
+bool ParseModel(ModelFormat format, std::string_view bytes, const std::string& name, Model& model, std::string& error);
 
 }  // namespace tool

@@ -71,9 +71,11 @@ TEST(ParseModel, ReadsASquareInEveryFormat)
         std::string bytes;
         size_t vertices;
     };
-    for (const Case& c : {Case{"ASCII PLY", ModelFormat::Ply, asciiPly, 4}, Case{"little-endian PLY", ModelFormat::Ply, BinaryPly(false), 4},
-                          Case{"big-endian PLY", ModelFormat::Ply, BinaryPly(true), 4}, Case{"OBJ", ModelFormat::Obj, obj, 4},
-                          Case{"ASCII STL", ModelFormat::Stl, asciiStl, 6}, Case{"binary STL", ModelFormat::Stl, binaryStl, 6}}) {
+    for (const Case& c :
+         {Case{"ASCII PLY", ModelFormat::Ply, asciiPly, 4},
+          Case{"little-endian PLY", ModelFormat::Ply, BinaryPly(false), 4},
+          Case{"big-endian PLY", ModelFormat::Ply, BinaryPly(true), 4}, Case{"OBJ", ModelFormat::Obj, obj, 4},
+          Case{"ASCII STL", ModelFormat::Stl, asciiStl, 6}, Case{"binary STL", ModelFormat::Stl, binaryStl, 6}}) {
         SCOPED_TRACE(c.what);
         Model m;
         std::string error;
@@ -91,9 +93,10 @@ TEST(ParseModel, ReadsPointFiles)
         std::string bytes;
         size_t points;
     };
-    for (const Case& c : {Case{"spaces and tabs", "1 2 3\n4\t5\t6\n\n# a comment\n7 8 9 # colour follows\n", 3},
-                          Case{"CSV with a header and extra columns", "x,y,z,intensity\n1,2,3,0.5\n-4.5,5e3,+6,0.7\n", 2},
-                          Case{"a count first", "2\n1 2 3\n4 5 6\n", 2}, Case{"semicolons", "1;2;3\r\n", 1}}) {
+    for (const Case& c :
+         {Case{"spaces and tabs", "1 2 3\n4\t5\t6\n\n# a comment\n7 8 9 # colour follows\n", 3},
+          Case{"CSV with a header and extra columns", "x,y,z,intensity\n1,2,3,0.5\n-4.5,5e3,+6,0.7\n", 2},
+          Case{"a count first", "2\n1 2 3\n4 5 6\n", 2}, Case{"semicolons", "1;2;3\r\n", 1}}) {
         SCOPED_TRACE(c.what);
         Model m;
         std::string error;
@@ -107,16 +110,20 @@ TEST(ParseModel, AVertexOnlyPlyIsAPointSet)
 {
     Model m;
     std::string error;
-    ASSERT_TRUE(ParseModel(ModelFormat::Ply, "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
-                                             "property float z\nend_header\n1 2 3\n4 5 6\n", "cloud.ply", m, error)) << error;
+    ASSERT_TRUE(ParseModel(ModelFormat::Ply,
+                           "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+                           "property float z\nend_header\n1 2 3\n4 5 6\n",
+                           "cloud.ply", m, error))
+        << error;
     EXPECT_EQ(m.vertices.size(), 2u);
     EXPECT_FALSE(m.IsMesh());
 }
 
 TEST(ParseModel, RefusesBadFilesNamingTheFileAndThePlace)
 {
-    const std::string plyHead = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                                "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string plyHead =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
     std::string cutBinary = BinaryPly(false);
     cutBinary.pop_back();
     std::string shortStl = std::string(80, ' ');
@@ -155,13 +162,17 @@ TEST(ParseModel, RefusesBadFilesNamingTheFileAndThePlace)
         {"OBJ without vertices", ModelFormat::Obj, "# nothing\n", "m: holds no vertices"},
         {"binary STL cut short", ModelFormat::Stl, shortStl,
          "m: a binary STL file of 1000 triangles takes 50084 bytes, but the file has 134"},
-        {"ASCII STL without its end", ModelFormat::Stl, "solid s\n facet normal 0 0 1\n", "m: the file ends before its endsolid line"},
+        {"ASCII STL without its end", ModelFormat::Stl, "solid s\n facet normal 0 0 1\n",
+         "m: the file ends before its endsolid line"},
         {"ASCII STL with a two-vertex facet", ModelFormat::Stl,
          "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\n",
          "m: line 6: a facet with 2 vertices; it needs three"},
-        {"points with two coordinates", ModelFormat::Points, "1 2 3\n4 5\n", "m: line 2: a point needs three coordinates"},
-        {"points with NaN", ModelFormat::Points, "1 2 3\nnan 5 6\n", "m: line 2: coordinate 'nan' is not a finite number"},
-        {"points fewer than declared", ModelFormat::Points, "3\n1 2 3\n", "m: its first line declares 3 points, but it holds 1"},
+        {"points with two coordinates", ModelFormat::Points, "1 2 3\n4 5\n",
+         "m: line 2: a point needs three coordinates"},
+        {"points with NaN", ModelFormat::Points, "1 2 3\nnan 5 6\n",
+         "m: line 2: coordinate 'nan' is not a finite number"},
+        {"points fewer than declared", ModelFormat::Points, "3\n1 2 3\n",
+         "m: its first line declares 3 points, but it holds 1"},
         {"an empty point file", ModelFormat::Points, "", "m: holds no points"},
     };
     for (const Case& c : cases) {

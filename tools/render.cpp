@@ -18,7 +18,8 @@ struct Turned {
 
 Turned Turn(const Point3& p, const RenderAngles& a)
 {
-    const double rx = a.x * std::numbers::pi / 180, ry = a.y * std::numbers::pi / 180, rz = a.z * std::numbers::pi / 180;
+    const double rx = a.x * std::numbers::pi / 180, ry = a.y * std::numbers::pi / 180,
+                 rz = a.z * std::numbers::pi / 180;
     double x = p.x, y = p.y, z = p.z;
     double t = y * std::cos(rx) - z * std::sin(rx);
     z = y * std::sin(rx) + z * std::cos(rx);

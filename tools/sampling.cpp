@@ -8,7 +8,8 @@ namespace tool {
 namespace {
 
 struct Box {
-    Vec3 low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    Vec3 low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+             std::numeric_limits<double>::max()};
     Vec3 high{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(),
               std::numeric_limits<double>::lowest()};
     void Add(Vec3 p)
@@ -57,7 +58,8 @@ bool SampleSurface(const Model& mesh, uint32_t n, uint64_t seed, std::vector<Vec
     const uint32_t step = std::max<uint32_t>(1, n / 100);
     for (uint32_t k = 0; k < n; ++k) {
         const double target = (k + rng.Unit()) / n * total;
-        size_t i = static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin());
+        size_t i =
+            static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin());
         i = std::min(i, cumulative.size() - 1);
         // Skip triangles without area: upper_bound never lands on one unless at the end.
         while (i > 0 && cumulative[i] == cumulative[i - 1]) --i;
@@ -105,7 +107,8 @@ bool ToLibraryPoints(const std::vector<Vec3>& points, std::vector<Point3>& out, 
     }
     const double scale = ObjectRadius / farthest / extent;
     const auto coordinate = [](double v) {
-        return static_cast<int16_t>(std::clamp(std::lround(v), -static_cast<long>(ObjectRadius), static_cast<long>(ObjectRadius)));
+        return static_cast<int16_t>(
+            std::clamp(std::lround(v), -static_cast<long>(ObjectRadius), static_cast<long>(ObjectRadius)));
     };
     out.reserve(points.size());
     for (const Vec3& p : points) {

@@ -12,7 +12,8 @@ using tool::Vec3;
 double Farthest(const std::vector<Point3>& points)
 {
     double d = 0;
-    for (const Point3& p : points) d = std::max(d, std::hypot(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)));
+    for (const Point3& p : points)
+        d = std::max(d, std::hypot(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)));
     return d;
 }
 

@@ -16,7 +16,7 @@ constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2 * std::numbers::pi;
 constexpr double Phi = std::numbers::phi;
 
-using Curve = std::function<Vec3(double t)>;            // t in [0, 1]
+using Curve = std::function<Vec3(double t)>;              // t in [0, 1]
 using Surface = std::function<Vec3(double u, double v)>;  // u, v in [0, 1]
 using Segment = std::array<Vec3, 2>;
 
@@ -145,11 +145,13 @@ std::vector<Vec3> Tube(const Curve& curve, uint32_t n, double radius, uint32_t p
     for (uint32_t i = 0; i < rings; ++i) {
         const Vec3 next = centres[(i + 1) % rings];
         const Vec3 prev = centres[(i + rings - 1) % rings];
-        Vec3 tangent = (closed || (i > 0 && i + 1 < rings)) ? next - prev : (i == 0 ? next - centres[i] : centres[i] - prev);
+        Vec3 tangent =
+            (closed || (i > 0 && i + 1 < rings)) ? next - prev : (i == 0 ? next - centres[i] : centres[i] - prev);
         const double tl = Length(tangent);
         tangent = tl > 0 ? tangent * (1 / tl) : Vec3{1, 0, 0};
         normal = normal - tangent * Dot(normal, tangent);
-        if (Length(normal) < 1e-6) normal = std::abs(tangent.x) < 0.9 ? Cross(tangent, {1, 0, 0}) : Cross(tangent, {0, 1, 0});
+        if (Length(normal) < 1e-6)
+            normal = std::abs(tangent.x) < 0.9 ? Cross(tangent, {1, 0, 0}) : Cross(tangent, {0, 1, 0});
         normal = normal * (1 / Length(normal));
         const Vec3 binormal = Cross(tangent, normal);
         const double twist = (i % 2) * Pi / counts[i];  // rings interleave
@@ -166,7 +168,8 @@ std::vector<Segment> EdgesOf(const std::vector<Vec3>& vertices)
 {
     double shortest = 1e300;
     for (size_t i = 0; i < vertices.size(); ++i) {
-        for (size_t j = i + 1; j < vertices.size(); ++j) shortest = std::min(shortest, Length(vertices[i] - vertices[j]));
+        for (size_t j = i + 1; j < vertices.size(); ++j)
+            shortest = std::min(shortest, Length(vertices[i] - vertices[j]));
     }
     std::vector<Segment> edges;
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -230,10 +233,12 @@ std::vector<Vec3> Torus(uint32_t n)
 {
     constexpr double R = 1.0, r = 0.42;
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n * R / r)));
-    return InRows([](double u, double v) {
-        const double a = TwoPi * u, b = TwoPi * v;
-        return Vec3{(R + r * std::cos(b)) * std::cos(a), r * std::sin(b), (R + r * std::cos(b)) * std::sin(a)};
-    }, n, rows, true, true);
+    return InRows(
+        [](double u, double v) {
+            const double a = TwoPi * u, b = TwoPi * v;
+            return Vec3{(R + r * std::cos(b)) * std::cos(a), r * std::sin(b), (R + r * std::cos(b)) * std::sin(a)};
+        },
+        n, rows, true, true);
 }
 
 std::vector<Vec3> Cube(uint32_t n)
@@ -297,10 +302,12 @@ std::vector<Vec3> Tesseract(uint32_t n)
 
 std::vector<Vec3> Helix(uint32_t n)
 {
-    return AlongCurve([](double t) {
-        const double a = t * 5 * TwoPi;
-        return Vec3{std::cos(a), 3.2 * t - 1.6, std::sin(a)};
-    }, n, false);
+    return AlongCurve(
+        [](double t) {
+            const double a = t * 5 * TwoPi;
+            return Vec3{std::cos(a), 3.2 * t - 1.6, std::sin(a)};
+        },
+        n, false);
 }
 
 std::vector<Vec3> DoubleHelix(uint32_t n)
@@ -336,45 +343,54 @@ std::vector<Vec3> TrefoilKnot(uint32_t n) { return Tube(TrefoilAt, n, 0.38, 10, 
 
 std::vector<Vec3> FigureEightKnot(uint32_t n)
 {
-    return Tube([](double t) {
-        const double a = TwoPi * t;
-        return Vec3{(2 + std::cos(2 * a)) * std::cos(3 * a), (2 + std::cos(2 * a)) * std::sin(3 * a), std::sin(4 * a) * 1.2};
-    }, n, 0.3, 10, true);
+    return Tube(
+        [](double t) {
+            const double a = TwoPi * t;
+            return Vec3{(2 + std::cos(2 * a)) * std::cos(3 * a), (2 + std::cos(2 * a)) * std::sin(3 * a),
+                        std::sin(4 * a) * 1.2};
+        },
+        n, 0.3, 10, true);
 }
 
 std::vector<Vec3> TorusKnot(uint32_t n)
 {
-    return Tube([](double t) {
-        const double a = TwoPi * t;
-        const double r = 2 + std::cos(7 * a);
-        return Vec3{r * std::cos(3 * a), std::sin(7 * a), r * std::sin(3 * a)};
-    }, n, 0.18, 6, true);
+    return Tube(
+        [](double t) {
+            const double a = TwoPi * t;
+            const double r = 2 + std::cos(7 * a);
+            return Vec3{r * std::cos(3 * a), std::sin(7 * a), r * std::sin(3 * a)};
+        },
+        n, 0.18, 6, true);
 }
 
 std::vector<Vec3> MoebiusStrip(uint32_t n)
 {
     const auto rows = std::max<uint32_t>(2, static_cast<uint32_t>(std::lround(std::sqrt(n * 12.0))));
-    return InRows([](double u, double v) {
-        const double a = TwoPi * u, w = 2 * v - 1;
-        const double r = 1 + 0.45 * w * std::cos(a / 2);
-        return Vec3{r * std::cos(a), 0.45 * w * std::sin(a / 2), r * std::sin(a)};
-    }, n, rows, true, false);
+    return InRows(
+        [](double u, double v) {
+            const double a = TwoPi * u, w = 2 * v - 1;
+            const double r = 1 + 0.45 * w * std::cos(a / 2);
+            return Vec3{r * std::cos(a), 0.45 * w * std::sin(a / 2), r * std::sin(a)};
+        },
+        n, rows, true, false);
 }
 
 std::vector<Vec3> KleinBottle(uint32_t n)
 {
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n * 2.0)));
-    return InRows([](double s, double t) {
-        const double u = Pi * s, v = TwoPi * t;
-        const double cu = std::cos(u), su = std::sin(u), cv = std::cos(v), sv = std::sin(v);
-        const double c2 = cu * cu, c3 = c2 * cu, c4 = c2 * c2, c5 = c4 * cu, c6 = c4 * c2, c7 = c6 * cu;
-        const double x = -2.0 / 15 * cu * (3 * cv - 30 * su + 90 * c4 * su - 60 * c6 * su + 5 * cu * cv * su);
-        const double y = -1.0 / 15 * su *
-                         (3 * cv - 3 * c2 * cv - 48 * c4 * cv + 48 * c6 * cv - 60 * su + 5 * cu * cv * su -
-                          5 * c3 * cv * su - 80 * c5 * cv * su + 80 * c7 * cv * su);
-        const double z = 2.0 / 15 * (3 + 5 * cu * su) * sv;
-        return Vec3{x, -y, z};
-    }, n, rows, true, true);
+    return InRows(
+        [](double s, double t) {
+            const double u = Pi * s, v = TwoPi * t;
+            const double cu = std::cos(u), su = std::sin(u), cv = std::cos(v), sv = std::sin(v);
+            const double c2 = cu * cu, c3 = c2 * cu, c4 = c2 * c2, c5 = c4 * cu, c6 = c4 * c2, c7 = c6 * cu;
+            const double x = -2.0 / 15 * cu * (3 * cv - 30 * su + 90 * c4 * su - 60 * c6 * su + 5 * cu * cv * su);
+            const double y = -1.0 / 15 * su *
+                             (3 * cv - 3 * c2 * cv - 48 * c4 * cv + 48 * c6 * cv - 60 * su + 5 * cu * cv * su -
+                              5 * c3 * cv * su - 80 * c5 * cv * su + 80 * c7 * cv * su);
+            const double z = 2.0 / 15 * (3 + 5 * cu * su) * sv;
+            return Vec3{x, -y, z};
+        },
+        n, rows, true, true);
 }
 
 std::vector<Vec3> LorenzAttractor(uint32_t n)
@@ -421,34 +437,43 @@ std::vector<Vec3> Seashell(uint32_t n)
 {
     // Rings around the shell's tube, closer together where it is thin.
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n * 3.0)));
-    return InRows([](double s, double t) {
-        const double v = 6 * Pi * std::sqrt(s), u = TwoPi * t;
-        const double e1 = std::exp(v / (6 * Pi)), e2 = std::exp(v / (3 * Pi));
-        const double c = std::cos(u / 2) * std::cos(u / 2);
-        return Vec3{2 * (1 - e1) * std::cos(v) * c, 1 - e2 - std::sin(u) + e1 * std::sin(u), 2 * (-1 + e1) * std::sin(v) * c};
-    }, n, rows, false, true);
+    return InRows(
+        [](double s, double t) {
+            const double v = 6 * Pi * std::sqrt(s), u = TwoPi * t;
+            const double e1 = std::exp(v / (6 * Pi)), e2 = std::exp(v / (3 * Pi));
+            const double c = std::cos(u / 2) * std::cos(u / 2);
+            return Vec3{2 * (1 - e1) * std::cos(v) * c, 1 - e2 - std::sin(u) + e1 * std::sin(u),
+                        2 * (-1 + e1) * std::sin(v) * c};
+        },
+        n, rows, false, true);
 }
 
 std::vector<Vec3> Spring(uint32_t n)
 {
-    return Tube([](double t) {
-        const double a = t * 7 * TwoPi;
-        return Vec3{std::cos(a), 3.6 * t - 1.8, std::sin(a)};
-    }, n, 0.14, 7, false);
+    return Tube(
+        [](double t) {
+            const double a = t * 7 * TwoPi;
+            return Vec3{std::cos(a), 3.6 * t - 1.8, std::sin(a)};
+        },
+        n, 0.14, 7, false);
 }
 
 std::vector<Vec3> Cone(uint32_t n)
 {
     const std::vector<uint32_t> parts = Shares(n, {0.72, 0.28});
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n * 0.72 / 4)));
-    std::vector<Vec3> out = InRows([](double u, double v) {
-        const double r = u, a = TwoPi * v;
-        return Vec3{r * std::cos(a), 1 - 2 * u, r * std::sin(a)};
-    }, parts[0], rows, false, true);
-    Append(out, InRows([](double u, double v) {
-        const double a = TwoPi * v;
-        return Vec3{u * std::cos(a), -1, u * std::sin(a)};
-    }, parts[1], std::max<uint32_t>(1, rows / 2), false, true));
+    std::vector<Vec3> out = InRows(
+        [](double u, double v) {
+            const double r = u, a = TwoPi * v;
+            return Vec3{r * std::cos(a), 1 - 2 * u, r * std::sin(a)};
+        },
+        parts[0], rows, false, true);
+    Append(out, InRows(
+                    [](double u, double v) {
+                        const double a = TwoPi * v;
+                        return Vec3{u * std::cos(a), -1, u * std::sin(a)};
+                    },
+                    parts[1], std::max<uint32_t>(1, rows / 2), false, true));
     return out;
 }
 
@@ -468,29 +493,36 @@ std::vector<Vec3> Saddle(uint32_t n)
 std::vector<Vec3> WaveSurface(uint32_t n)
 {
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n / 1.5)));
-    return InRows([](double u, double v) {
-        const double x = 2 * u - 1, z = 2 * v - 1, r = std::sqrt(x * x + z * z);
-        return Vec3{x, 0.22 * std::cos(9 * r) * std::exp(-1.5 * r), z};
-    }, n, rows, false, false);
+    return InRows(
+        [](double u, double v) {
+            const double x = 2 * u - 1, z = 2 * v - 1, r = std::sqrt(x * x + z * z);
+            return Vec3{x, 0.22 * std::cos(9 * r) * std::exp(-1.5 * r), z};
+        },
+        n, rows, false, false);
 }
 
 std::vector<Vec3> LissajousCurve(uint32_t n)
 {
-    return AlongCurve([](double t) {
-        const double a = TwoPi * t;
-        return Vec3{std::sin(3 * a + Pi / 2), std::sin(4 * a), std::sin(5 * a + Pi / 4)};
-    }, n, true);
+    return AlongCurve(
+        [](double t) {
+            const double a = TwoPi * t;
+            return Vec3{std::sin(3 * a + Pi / 2), std::sin(4 * a), std::sin(5 * a + Pi / 4)};
+        },
+        n, true);
 }
 
 std::vector<Vec3> Heart(uint32_t n)
 {
     // Heart-shaped outlines, larger towards the middle: slices of the heart at even depths.
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n / 5.0)));
-    return InRows([](double s, double t) {
-        const double u = Pi * s, v = TwoPi * t;
-        return Vec3{std::sin(u) * (15 * std::sin(v) - 4 * std::sin(3 * v)),
-                    15 * std::cos(v) - 5 * std::cos(2 * v) - 2 * std::cos(3 * v) - std::cos(4 * v), 8 * std::cos(u)};
-    }, n, rows, false, true);
+    return InRows(
+        [](double s, double t) {
+            const double u = Pi * s, v = TwoPi * t;
+            return Vec3{std::sin(u) * (15 * std::sin(v) - 4 * std::sin(3 * v)),
+                        15 * std::cos(v) - 5 * std::cos(2 * v) - 2 * std::cos(3 * v) - std::cos(4 * v),
+                        8 * std::cos(u)};
+        },
+        n, rows, false, true);
 }
 
 std::vector<Vec3> Star(uint32_t n)
@@ -529,17 +561,21 @@ std::vector<Vec3> Globe(uint32_t n)
     std::vector<Vec3> out;
     for (int m = 0; m < Meridians; ++m) {
         const double a = Pi * m / Meridians;
-        Append(out, AlongCurve([a](double t) {
-            const double b = TwoPi * t;
-            return Vec3{std::sin(b) * std::cos(a), std::cos(b), std::sin(b) * std::sin(a)};
-        }, shares[m], true));
+        Append(out, AlongCurve(
+                        [a](double t) {
+                            const double b = TwoPi * t;
+                            return Vec3{std::sin(b) * std::cos(a), std::cos(b), std::sin(b) * std::sin(a)};
+                        },
+                        shares[m], true));
     }
     for (int p = 1; p <= Parallels; ++p) {
         const double lat = Pi * p / (Parallels + 1);
-        Append(out, AlongCurve([lat](double t) {
-            const double b = TwoPi * t;
-            return Vec3{std::sin(lat) * std::cos(b), std::cos(lat), std::sin(lat) * std::sin(b)};
-        }, shares[Meridians + p - 1], true));
+        Append(out, AlongCurve(
+                        [lat](double t) {
+                            const double b = TwoPi * t;
+                            return Vec3{std::sin(lat) * std::cos(b), std::cos(lat), std::sin(lat) * std::sin(b)};
+                        },
+                        shares[Meridians + p - 1], true));
     }
     return out;
 }
@@ -548,11 +584,12 @@ std::vector<Vec3> WineGlass(uint32_t n)
 {
     // The profile from the rim down: radius and height.
     const std::vector<std::array<double, 2>> profile = {
-        {0.62, 1.55}, {0.66, 1.3}, {0.66, 1.0}, {0.6, 0.72}, {0.46, 0.46}, {0.26, 0.26}, {0.08, 0.12},
+        {0.62, 1.55}, {0.66, 1.3},  {0.66, 1.0},  {0.6, 0.72},  {0.46, 0.46}, {0.26, 0.26}, {0.08, 0.12},
         {0.05, 0.0},  {0.05, -0.5}, {0.05, -1.0}, {0.1, -1.18}, {0.36, -1.3}, {0.5, -1.36}};
     std::vector<double> along = {0};
     for (size_t i = 1; i < profile.size(); ++i) {
-        along.push_back(along.back() + std::hypot(profile[i][0] - profile[i - 1][0], profile[i][1] - profile[i - 1][1]));
+        along.push_back(along.back() +
+                        std::hypot(profile[i][0] - profile[i - 1][0], profile[i][1] - profile[i - 1][1]));
     }
     const auto at = [&](double u) {
         const double s = u * along.back();
@@ -563,28 +600,32 @@ std::vector<Vec3> WineGlass(uint32_t n)
                                      profile[i - 1][1] + f * (profile[i][1] - profile[i - 1][1])};
     };
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n * 1.2)));
-    return InRows([&at](double u, double v) {
-        const auto rh = at(u);
-        const double a = TwoPi * v;
-        return Vec3{rh[0] * std::cos(a), rh[1], rh[0] * std::sin(a)};
-    }, n, rows, false, true);
+    return InRows(
+        [&at](double u, double v) {
+            const auto rh = at(u);
+            const double a = TwoPi * v;
+            return Vec3{rh[0] * std::cos(a), rh[1], rh[0] * std::sin(a)};
+        },
+        n, rows, false, true);
 }
 
 // Boy's surface after Bryant and Kusner: the images of circles about the unit disc's centre.
 std::vector<Vec3> BoysSurface(uint32_t n)
 {
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n / 4.0)));
-    return InRows([](double s, double t) {
-        using C = std::complex<double>;
-        const C w = std::polar(0.999 * std::sqrt(s), TwoPi * t);
-        const C w3 = w * w * w, w4 = w3 * w, w6 = w3 * w3;
-        const C d = w6 + std::sqrt(5.0) * w3 - 1.0;
-        const double g1 = -1.5 * (w * (1.0 - w4) / d).imag();
-        const double g2 = -1.5 * (w * (1.0 + w4) / d).real();
-        const double g3 = ((1.0 + w6) / d).imag() - 0.5;
-        const double g = g1 * g1 + g2 * g2 + g3 * g3;
-        return Vec3{g1 / g, g3 / g, g2 / g};
-    }, n, rows, false, true);
+    return InRows(
+        [](double s, double t) {
+            using C = std::complex<double>;
+            const C w = std::polar(0.999 * std::sqrt(s), TwoPi * t);
+            const C w3 = w * w * w, w4 = w3 * w, w6 = w3 * w3;
+            const C d = w6 + std::sqrt(5.0) * w3 - 1.0;
+            const double g1 = -1.5 * (w * (1.0 - w4) / d).imag();
+            const double g2 = -1.5 * (w * (1.0 + w4) / d).real();
+            const double g3 = ((1.0 + w6) / d).imag() - 0.5;
+            const double g = g1 * g1 + g2 * g2 + g3 * g3;
+            return Vec3{g1 / g, g3 / g, g2 / g};
+        },
+        n, rows, false, true);
 }
 
 // The strokes of the letters of TESSERIUM on a grid 4 wide and 6 high.
@@ -594,8 +635,18 @@ std::vector<std::vector<std::array<double, 2>>> LetterStrokes(char c)
     case 'T': return {{{0, 6}, {4, 6}}, {{2, 6}, {2, 0}}};
     case 'E': return {{{4, 6}, {0, 6}, {0, 0}, {4, 0}}, {{0, 3}, {3, 3}}};
     case 'S':
-        return {{{4, 5.2}, {3.3, 6}, {0.8, 6}, {0, 5.2}, {0, 3.9}, {0.8, 3.1}, {3.2, 2.9}, {4, 2.1},
-                 {4, 0.8}, {3.2, 0}, {0.7, 0}, {0, 0.8}}};
+        return {{{4, 5.2},
+                 {3.3, 6},
+                 {0.8, 6},
+                 {0, 5.2},
+                 {0, 3.9},
+                 {0.8, 3.1},
+                 {3.2, 2.9},
+                 {4, 2.1},
+                 {4, 0.8},
+                 {3.2, 0},
+                 {0.7, 0},
+                 {0, 0.8}}};
     case 'R': return {{{0, 0}, {0, 6}, {3, 6}, {4, 5}, {4, 4}, {3, 3}, {0, 3}}, {{2, 3}, {4, 0}}};
     case 'I': return {{{2, 0}, {2, 6}}, {{1, 6}, {3, 6}}, {{1, 0}, {3, 0}}};
     case 'U': return {{{0, 6}, {0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 6}}};
@@ -647,11 +698,14 @@ std::vector<Vec3> Atom(uint32_t n)
     const std::vector<uint32_t> orbits = Shares(parts[1], {1, 1, 1});
     for (int k = 0; k < 3; ++k) {
         const double tilt = Pi / 3 * k;
-        Append(out, AlongCurve([tilt](double t) {
-            const double a = TwoPi * t;
-            const Vec3 p{1.0 * std::cos(a), 0.36 * std::sin(a), 0};
-            return Vec3{p.x * std::cos(tilt) - p.y * std::sin(tilt), p.x * std::sin(tilt) + p.y * std::cos(tilt), p.z};
-        }, orbits[k], true));
+        Append(out, AlongCurve(
+                        [tilt](double t) {
+                            const double a = TwoPi * t;
+                            const Vec3 p{1.0 * std::cos(a), 0.36 * std::sin(a), 0};
+                            return Vec3{p.x * std::cos(tilt) - p.y * std::sin(tilt),
+                                        p.x * std::sin(tilt) + p.y * std::cos(tilt), p.z};
+                        },
+                        orbits[k], true));
     }
     return out;
 }
@@ -659,20 +713,25 @@ std::vector<Vec3> Atom(uint32_t n)
 std::vector<Vec3> EnneperSurface(uint32_t n)
 {
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n / 5.0)));
-    return InRows([](double s, double t) {
-        const double r = 1.25 * s, a = TwoPi * t;
-        const double u = r * std::cos(a), v = r * std::sin(a);
-        return Vec3{u - u * u * u / 3 + u * v * v, u * u - v * v, v - v * v * v / 3 + v * u * u};
-    }, n, rows, false, true);
+    return InRows(
+        [](double s, double t) {
+            const double r = 1.25 * s, a = TwoPi * t;
+            const double u = r * std::cos(a), v = r * std::sin(a);
+            return Vec3{u - u * u * u / 3 + u * v * v, u * u - v * v, v - v * v * v / 3 + v * u * u};
+        },
+        n, rows, false, true);
 }
 
 std::vector<Vec3> DinisSurface(uint32_t n)
 {
     const auto rows = static_cast<uint32_t>(std::lround(std::sqrt(n * 1.5)));
-    return InRows([](double s, double t) {
-        const double u = 4 * Pi * s, v = 0.08 + 1.9 * t;
-        return Vec3{std::cos(u) * std::sin(v), std::cos(v) + std::log(std::tan(v / 2)) + 0.2 * u - 1.2, std::sin(u) * std::sin(v)};
-    }, n, rows, false, false);
+    return InRows(
+        [](double s, double t) {
+            const double u = 4 * Pi * s, v = 0.08 + 1.9 * t;
+            return Vec3{std::cos(u) * std::sin(v), std::cos(v) + std::log(std::tan(v / 2)) + 0.2 * u - 1.2,
+                        std::sin(u) * std::sin(v)};
+        },
+        n, rows, false, false);
 }
 
 // Seeds in Vogel's sunflower pattern, facing the viewer on a gently curved disc.

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "support/fault_files.h"
-#include "support/null_host.h"
+#include "fixture/test_machine.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "fixture/test_machine.h"
+#include "support/fault_files.h"
+#include "support/null_host.h"
 #include "support/scratch_dir.h"
 
 namespace config_test {
@@ -50,26 +50,25 @@ private:
 
 // The eleven settings, in their registry order.
 struct SettingsValues {
-    int waitAtStartup, introMessage, displayInfo, bigPixels, changePalette, chaoticMorph,
-        explosions, nameNoise, objectDuration, randomMorphDuration, morphDuration;
+    int waitAtStartup, introMessage, displayInfo, bigPixels, changePalette, chaoticMorph, explosions, nameNoise,
+        objectDuration, randomMorphDuration, morphDuration;
     bool operator==(const SettingsValues&) const = default;
 };
 
 inline SettingsValues CurrentSettings()
 {
-    return {WaitAtStartup, IntroMessage, DisplayInfo, BigPixels, ChangePalette, ChaoticMorph,
-            Explosions, NameNoise, ObjectDuration, RandomMorphDuration, MorphDuration};
+    return {WaitAtStartup, IntroMessage, DisplayInfo,    BigPixels,           ChangePalette, ChaoticMorph,
+            Explosions,    NameNoise,    ObjectDuration, RandomMorphDuration, MorphDuration};
 }
 
 inline SettingsValues DefaultSettings() { return {50, 1, 0, 0, 1, 1, 1, 0, 200, 0, 30}; }
 
 inline std::ostream& operator<<(std::ostream& out, const SettingsValues& s)
 {
-    return out << "{Wait " << s.waitAtStartup << ", Intro " << s.introMessage << ", Info "
-               << s.displayInfo << ", Big " << s.bigPixels << ", Palette " << s.changePalette
-               << ", Chaotic " << s.chaoticMorph << ", Explosions " << s.explosions << ", Noise "
-               << s.nameNoise << ", ObjectDuration " << s.objectDuration << ", RandomMorph "
-               << s.randomMorphDuration << ", MorphDuration " << s.morphDuration << "}";
+    return out << "{Wait " << s.waitAtStartup << ", Intro " << s.introMessage << ", Info " << s.displayInfo << ", Big "
+               << s.bigPixels << ", Palette " << s.changePalette << ", Chaotic " << s.chaoticMorph << ", Explosions "
+               << s.explosions << ", Noise " << s.nameNoise << ", ObjectDuration " << s.objectDuration
+               << ", RandomMorph " << s.randomMorphDuration << ", MorphDuration " << s.morphDuration << "}";
 }
 
 // The file that a save with every setting at its default writes.

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/short_string.h"
 #include "runtime/dos_calls.h"
+#include "runtime/short_string.h"
 
 namespace config {
 

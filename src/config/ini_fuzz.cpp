@@ -13,10 +13,10 @@
 #include "config/ini_reader.h"
 #include "config/ini_registry.h"
 #include "config/settings.h"
-#include "runtime/program_path.h"
-#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "runtime/program_path.h"
+#include "support/null_host.h"
 
 namespace {
 
@@ -194,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The program's registry as it is, before LoadSettings' own rules.
     Check(IniFile::Load(name, NewSettingsRegistry())->Status == 0);
-    for (const uint8_t flag : {IntroMessage, DisplayInfo, BigPixels, ChangePalette, ChaoticMorph, Explosions,
-                               NameNoise, RandomMorphDuration}) {
+    for (const uint8_t flag : {IntroMessage, DisplayInfo, BigPixels, ChangePalette, ChaoticMorph, Explosions, NameNoise,
+                               RandomMorphDuration}) {
         Check(IsFlag(flag));
     }
     Check((static_cast<uint16_t>(MorphDuration) & 0xFF00) == 0);
@@ -205,20 +205,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(MorphDuration >= 4 && MorphDuration <= 100);
 
     // A save replaces the file whole and reads back to the same values.
-    const uint8_t saved[] = {WaitAtStartup, IntroMessage, DisplayInfo, BigPixels, ChangePalette, ChaoticMorph,
-                             Explosions, NameNoise, RandomMorphDuration};
+    const uint8_t saved[] = {WaitAtStartup, IntroMessage, DisplayInfo, BigPixels,          ChangePalette,
+                             ChaoticMorph,  Explosions,   NameNoise,   RandomMorphDuration};
     const uint16_t savedObjectDuration = ObjectDuration;
     const int16_t savedMorphDuration = MorphDuration;
     SaveSettings();
     Check(rig.files.Count() == 1 && rig.files.Has(name));
-    WaitAtStartup = IntroMessage = DisplayInfo = BigPixels = ChangePalette = ChaoticMorph = Explosions =
-        NameNoise = RandomMorphDuration = 0x55;
+    WaitAtStartup = IntroMessage = DisplayInfo = BigPixels = ChangePalette = ChaoticMorph = Explosions = NameNoise =
+        RandomMorphDuration = 0x55;
     ObjectDuration = 0x5555;
     MorphDuration = 0x55;
     IniReports.clear();
     LoadSettings();
-    const uint8_t reread[] = {WaitAtStartup, IntroMessage, DisplayInfo, BigPixels, ChangePalette, ChaoticMorph,
-                              Explosions, NameNoise, RandomMorphDuration};
+    const uint8_t reread[] = {WaitAtStartup, IntroMessage, DisplayInfo, BigPixels,          ChangePalette,
+                              ChaoticMorph,  Explosions,   NameNoise,   RandomMorphDuration};
     Check(std::memcmp(saved, reread, sizeof saved) == 0);
     Check(ObjectDuration == savedObjectDuration && MorphDuration == savedMorphDuration);
     CheckNoLeaks(rig, heapBefore);
@@ -226,12 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The same input against bound bytes with nothing but canaries around them.
     rig.files.Put(name, std::string(reinterpret_cast<const char*>(data), size));
     Guarded guarded;
+    // clang-format off
     IniFile::Load(name, NewSection("SETUP",
         NewFlagItem("Explosions", &guarded.flag,
         NewNumberItem("WaitAtStartup", &guarded.one, 1, 0, 200,
         NewNumberItem("ObjectDuration", guarded.two, 2, 100, 800,
         NewNumberItem("MorphDuration", guarded.four, 4, INT32_MIN, INT32_MAX, nullptr)))),
         NewSection("setup", NewFlagItem("NameNoise", &guarded.flag, nullptr), nullptr)));
+    // clang-format on
     Check(guarded.CanariesIntact());
     Check(guarded.flag <= 1 || guarded.flag == Guarded::Canary);
     CheckNoLeaks(rig, heapBefore);

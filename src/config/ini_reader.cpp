@@ -195,10 +195,7 @@ void ReadSections(IniFile& file, const std::string& fileName, IniSection* sectio
 
 }  // namespace
 
-void ReportError(const ShortString& message)
-{
-    IniReports.push_back(IniReport{message.Str(), LineNumber});
-}
+void ReportError(const ShortString& message) { IniReports.push_back(IniReport{message.Str(), LineNumber}); }
 
 void CloseIniText() { IniText.Close(); }
 

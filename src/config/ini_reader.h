@@ -18,12 +18,12 @@
 #include "config/dos_file.h"
 #include "runtime/short_string.h"
 
-inline config::TextReader IniText;   // the file being read
-inline std::string IniFileName;      // its name, kept to reopen it for every section
-inline ShortString LineBuffer;       // what is left of the current line
-inline uint16_t LineNumber = 0;      // lines read since the file was opened, all counted
-inline bool SectionEnded = false;    // the current section has no further key lines
-inline ShortString CurrentKey;       // key of the current key line; empty at a section's end
+inline config::TextReader IniText;  // the file being read
+inline std::string IniFileName;     // its name, kept to reopen it for every section
+inline ShortString LineBuffer;      // what is left of the current line
+inline uint16_t LineNumber = 0;     // lines read since the file was opened, all counted
+inline bool SectionEnded = false;   // the current section has no further key lines
+inline ShortString CurrentKey;      // key of the current key line; empty at a section's end
 
 // One report of the reader: its message and the number of the last line read.
 struct IniReport {

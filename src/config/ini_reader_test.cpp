@@ -37,7 +37,8 @@ TEST(IniReader, SnippetsAndTheVariablesTheyLeave)
         {"lower-case header", "[setup]\r\nExplosions=OFF\r\n", [](SettingsValues& s) { s.explosions = 0; }},
         {"space inside the brackets", "[ SETUP]\r\nExplosions=OFF\r\n", [](SettingsValues&) {}},
         {"comment after the header", "[SETUP] ;x\r\nExplosions=OFF\r\n", [](SettingsValues&) {}},
-        {"spaces around the header", "   [SETUP]   \r\nExplosions=OFF\r\n", [](SettingsValues& s) { s.explosions = 0; }},
+        {"spaces around the header", "   [SETUP]   \r\nExplosions=OFF\r\n",
+         [](SettingsValues& s) { s.explosions = 0; }},
         {"key and value in any case, spaced", "[SETUP]\r\n  eXpLoSiOnS  =  oFf  \r\n",
          [](SettingsValues& s) { s.explosions = 0; }},
         {"TRUE is no flag word", "[SETUP]\r\nExplosions=TRUE\r\n", [](SettingsValues&) {}},
@@ -54,8 +55,7 @@ TEST(IniReader, SnippetsAndTheVariablesTheyLeave)
          [](SettingsValues& s) { s.waitAtStartup = 200, s.objectDuration = 65535; }},
         {"100x stores 0", "[SETUP]\r\nObjectDuration=100x\r\n", [](SettingsValues& s) { s.objectDuration = 0; }},
         {"an empty value stores 0", "[SETUP]\r\nObjectDuration=\r\n", [](SettingsValues& s) { s.objectDuration = 0; }},
-        {"conversion errors store 0",
-         "[SETUP]\r\nWaitAtStartup=$\r\nObjectDuration=1 2\r\nMorphDuration=+\r\n",
+        {"conversion errors store 0", "[SETUP]\r\nWaitAtStartup=$\r\nObjectDuration=1 2\r\nMorphDuration=+\r\n",
          [](SettingsValues& s) { s.waitAtStartup = 0, s.objectDuration = 0, s.morphDuration = 0; }},
         {"32-bit limits", "[SETUP]\r\nWaitAtStartup=-2147483647\r\nObjectDuration=2147483648\r\n",
          [](SettingsValues& s) { s.waitAtStartup = 1, s.objectDuration = 0; }},
@@ -77,7 +77,9 @@ TEST(IniReader, SnippetsAndTheVariablesTheyLeave)
         {"a header on the last line, no line end", "[SETUP]", [](SettingsValues&) {}},
         {"a 300-character line", "[SETUP]\r\n" + cutLine + "\r\nBigPixels=ON\r\n",
          [](SettingsValues& s) { s.waitAtStartup = 1, s.bigPixels = 1; }},
-        {"Ctrl-Z ends the file", "[SETUP]\r\nBigPixels=ON\r\n\x1A" "Explosions=OFF\r\n",
+        {"Ctrl-Z ends the file",
+         "[SETUP]\r\nBigPixels=ON\r\n\x1A"
+         "Explosions=OFF\r\n",
          [](SettingsValues& s) { s.bigPixels = 1; }},
         {"Ctrl-Z inside a line", "[SETUP]\r\nBigPixels=ON\x1A\r\nExplosions=OFF\r\n",
          [](SettingsValues& s) { s.bigPixels = 1; }},
@@ -128,8 +130,8 @@ TEST(IniReader, NamesMatchIgnoringCaseOfLettersOnly)
     uint8_t plain = 0, accented = 0;
     dir.Write("n.ini", "[s\xe9t]\r\nKEY=ON\r\nK\xc9Y=ON\r\n\r\n");
     // 'e9h' and 'c9h' are no a..z letters: they must match byte for byte.
-    IniFile::Load(dir / "n.ini", NewSection("S\xe9T",
-        NewFlagItem("key", &plain, NewFlagItem("k\xe9y", &accented, nullptr)), nullptr));
+    IniFile::Load(dir / "n.ini",
+                  NewSection("S\xe9T", NewFlagItem("key", &plain, NewFlagItem("k\xe9y", &accented, nullptr)), nullptr));
     EXPECT_EQ(plain, 1);
     EXPECT_EQ(accented, 0);
 }
@@ -145,17 +147,19 @@ TEST(IniReader, ReportsCarryTheLineNumberOfTheLastLineRead)
         {"blank and comment lines are counted",
          "[SETUP]\r\n\r\n; comment\r\n  \r\nWaitAtStartup=x\r\n\r\n",
          {{"Missing number", 5}}},
-        {"CR LF is one line end, LF CR two", "\r\n\n\r\r[SETUP]\nObjectDuration=abc\r\n\r\n",
+        {"CR LF is one line end, LF CR two",
+         "\r\n\n\r\r[SETUP]\nObjectDuration=abc\r\n\r\n",
          {{"Missing number", 6}, {"Number must be in range 100..800", 6}}},
-        {"out of range", "[SETUP]\r\nMorphDuration=2\r\nObjectDuration=-1\r\n",
+        {"out of range",
+         "[SETUP]\r\nMorphDuration=2\r\nObjectDuration=-1\r\n",
          {{"Number must be in range 4..100", 2}, {"Number must be in range 100..800", 3}}},
         {"in range reports nothing, flags never report", "[SETUP]\r\nWaitAtStartup=0\r\nBigPixels=maybe\r\n", {}},
         {"an unknown key is no error", "[SETUP]\r\nNoSuchKey=abc\r\n", {}},
         {"leftovers on the last line are dropped at the end of the file", "[SETUP]\r\nBigPixels=on, more", {}},
-        {"a header that ends the section is left over", "[SETUP]\r\nBigPixels=ON\r\n[NEXT]\r\n",
+        {"a header that ends the section is left over",
+         "[SETUP]\r\nBigPixels=ON\r\n[NEXT]\r\n",
          {{"Too many params !", 3}}},
-        {"leftovers after an equals sign first", "[SETUP]\r\n=1\r\nBigPixels=ON\r\n",
-         {{"Too many params !", 2}}},
+        {"leftovers after an equals sign first", "[SETUP]\r\n=1\r\nBigPixels=ON\r\n", {{"Too many params !", 2}}},
         {"a comment is no leftover", "[SETUP]\r\nWaitAtStartup=1, ;x\r\n=;y\r\n", {}},
     };
     for (const Case& c : cases) {
@@ -174,10 +178,10 @@ TEST(IniReader, EverySectionSearchReopensTheFile)
     uint8_t a = 0, b = 0, c = 0;
     // Sections in the file in the other order, the first ending with leftovers on a header.
     dir.Write("m.ini", "[TWO]\r\nB=ON, extra\r\n[ONE]\r\nA=ON\r\nC=ON\r\n\r\n");
-    const auto file = IniFile::Load(dir / "m.ini",
-        NewSection("ONE", NewFlagItem("A", &a, nullptr),
-        NewSection("TWO", NewFlagItem("B", &b, nullptr),
-        NewSection("THREE", NewFlagItem("C", &c, nullptr), nullptr))));
+    const auto file = IniFile::Load(
+        dir / "m.ini", NewSection("ONE", NewFlagItem("A", &a, nullptr),
+                                  NewSection("TWO", NewFlagItem("B", &b, nullptr),
+                                             NewSection("THREE", NewFlagItem("C", &c, nullptr), nullptr))));
     EXPECT_EQ(file->Status, 0);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
@@ -199,11 +203,13 @@ TEST(IniReader, NumberItemsStoreExactlyTheirWidth)
     } w1, w2, w4;
     int16_t wide = 0x7F00;
     dir.Write("w.ini", "[W]\r\nOne=$12345678\r\nTwo=$12345678\r\nFour=$12345678\r\nLow=5\r\n\r\n");
+    // clang-format off
     IniFile::Load(dir / "w.ini", NewSection("W",
         NewNumberItem("One", w1.value, 1, INT32_MIN, INT32_MAX,
         NewNumberItem("Two", w2.value, 2, INT32_MIN, INT32_MAX,
         NewNumberItem("Four", w4.value, 4, INT32_MIN, INT32_MAX,
         NewNumberItem("Low", &wide, 1, 4, 100, nullptr)))), nullptr));
+    // clang-format on
     const std::vector<uint8_t> one(w1.value, w1.value + 4), two(w2.value, w2.value + 4), four(w4.value, w4.value + 4);
     EXPECT_EQ(one, (std::vector<uint8_t>{0x78, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(two, (std::vector<uint8_t>{0x78, 0x56, 0xEE, 0xEE}));

@@ -42,8 +42,7 @@ IniItem* NewFlagItem(const ShortString& name, uint8_t* target, IniItem* next)
     return item;
 }
 
-IniItem* NewNumberItem(const ShortString& name, void* target, uint8_t width, int32_t min,
-                       int32_t max, IniItem* next)
+IniItem* NewNumberItem(const ShortString& name, void* target, uint8_t width, int32_t min, int32_t max, IniItem* next)
 {
     assert(width == 1 || width == 2 || width == 4);
     IniNumberItem* item = NewRecord<IniNumberItem>();
@@ -89,7 +88,4 @@ void* IniFile::operator new(size_t size)
     return HeapAllocate(static_cast<uint16_t>(size));
 }
 
-void IniFile::operator delete(void* block, size_t size)
-{
-    FreeMem(block, static_cast<uint16_t>(size));
-}
+void IniFile::operator delete(void* block, size_t size) { FreeMem(block, static_cast<uint16_t>(size)); }

@@ -28,17 +28,17 @@ inline constexpr uint8_t Number = 2;  // Target: Width bytes, low byte first
 
 // One key. Flag and string items are allocated with this common part only.
 struct IniItem {
-    HeapStr Name;              // as written before the equals sign
+    HeapStr Name;  // as written before the equals sign
     uint8_t Kind = IniKind::Flag;
-    void* Target = nullptr;    // the bound variable, not owned
-    IniItem* Next = nullptr;   // next key of the same section
+    void* Target = nullptr;   // the bound variable, not owned
+    IniItem* Next = nullptr;  // next key of the same section
 };
 
 // A number item: the common part followed by the number part.
 struct IniNumberItem : IniItem {
-    int32_t Min = 0;           // range of the parsed 32-bit value
+    int32_t Min = 0;  // range of the parsed 32-bit value
     int32_t Max = 0;
-    uint8_t Width = 0;         // bytes of the variable the key covers: 1, 2 or 4
+    uint8_t Width = 0;  // bytes of the variable the key covers: 1, 2 or 4
 };
 
 struct IniSection {
@@ -50,8 +50,7 @@ struct IniSection {
 IniSection* NewSection(const ShortString& name, IniItem* firstItem, IniSection* next);
 IniItem* NewFlagItem(const ShortString& name, uint8_t* target, IniItem* next);
 // width is 1, 2 or 4; the key covers the low `width` bytes of *target.
-IniItem* NewNumberItem(const ShortString& name, void* target, uint8_t width, int32_t min,
-                       int32_t max, IniItem* next);
+IniItem* NewNumberItem(const ShortString& name, void* target, uint8_t width, int32_t min, int32_t max, IniItem* next);
 
 // A configuration-file operation. Its two constructors do the whole operation, free the
 // registry they were given and report the outcome in Status; a null registry gives no

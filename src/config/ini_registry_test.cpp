@@ -7,17 +7,18 @@
 
 namespace {
 
-
 TEST(Registry, TheNestedExpressionListsElementsFromTheOutsideIn)
 {
     TestMachine pc;
     uint8_t a = 0, b = 0;
     uint16_t n = 0;
+    // clang-format off
     IniSection* sections = NewSection("First",
         NewFlagItem("A", &a,
         NewNumberItem("N", &n, 2, -5, 500,
         NewFlagItem("B", &b, nullptr))),
         NewSection("Second", nullptr, nullptr));
+    // clang-format on
 
     ASSERT_NE(sections, nullptr);
     EXPECT_EQ(sections->Name.View(), "First");
@@ -71,10 +72,13 @@ TEST(Registry, EveryConstructorFreesTheWholeRegistryAndNoVariable)
     }
     EXPECT_EQ(pc.Machine().HeapUsed(), empty);
 
-    struct Case { const char* what; bool save; std::string name; };
+    struct Case {
+        const char* what;
+        bool save;
+        std::string name;
+    };
     for (const Case& c : {Case{"load", false, dir / "present.ini"}, Case{"load missing", false, dir / "none.ini"},
-                          Case{"save", true, dir / "saved.ini"},
-                          Case{"save nowhere", true, dir / "no/such/dir.ini"}}) {
+                          Case{"save", true, dir / "saved.ini"}, Case{"save nowhere", true, dir / "no/such/dir.ini"}}) {
         SCOPED_TRACE(c.what);
         a = 7;
         auto file = c.save ? IniFile::Save(c.name, build()) : IniFile::Load(c.name, build());

@@ -13,19 +13,14 @@ std::string ValueText(const IniItem& item)
 {
     const auto* bytes = static_cast<const uint8_t*>(item.Target);
     switch (item.Kind) {
-    case IniKind::Flag:
-        return bytes[0] != 0 ? "ON" : "OFF";
-    case IniKind::String:
-        return static_cast<const ShortString*>(item.Target)->Str();
-    default:
-        break;
+    case IniKind::Flag: return bytes[0] != 0 ? "ON" : "OFF";
+    case IniKind::String: return static_cast<const ShortString*>(item.Target)->Str();
+    default: break;
     }
     const auto& number = static_cast<const IniNumberItem&>(item);
     switch (number.Width) {
-    case 1:
-        return std::to_string(bytes[0]);
-    case 2:
-        return std::to_string(bytes[0] | bytes[1] << 8);
+    case 1: return std::to_string(bytes[0]);
+    case 2: return std::to_string(bytes[0] | bytes[1] << 8);
     default: {
         const uint32_t bits = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
         return std::to_string(static_cast<int32_t>(bits));

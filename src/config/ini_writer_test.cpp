@@ -28,18 +28,27 @@ TEST(IniWriter, WritesSectionsKeysAndLineEndsExactly)
     TestMachine pc;
     ScratchDir dir;
     uint8_t on = 1, off = 0;
-    struct Case { const char* what; std::function<IniSection*()> build; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::function<IniSection*()> build;
+        std::string bytes;
+    };
     const std::vector<Case> cases = {
-        {"one section", [&] { return NewSection("Setup", NewFlagItem("Key", &on, NewFlagItem("other", &off, nullptr)), nullptr); },
+        {"one section",
+         [&] { return NewSection("Setup", NewFlagItem("Key", &on, NewFlagItem("other", &off, nullptr)), nullptr); },
          "[Setup]\r\nKey=ON\r\nother=OFF\r\n"},
-        {"two sections", [&] {
-             return NewSection("A", NewFlagItem("X", &on, nullptr), NewSection("B", NewFlagItem("Y", &off, nullptr), nullptr));
+        {"two sections",
+         [&] {
+             return NewSection("A", NewFlagItem("X", &on, nullptr),
+                               NewSection("B", NewFlagItem("Y", &off, nullptr), nullptr));
          },
          "[A]\r\nX=ON\r\n\r\n[B]\r\nY=OFF\r\n"},
-        {"an empty section last", [&] { return NewSection("A", NewFlagItem("X", &on, nullptr), NewSection("E", nullptr, nullptr)); },
+        {"an empty section last",
+         [&] { return NewSection("A", NewFlagItem("X", &on, nullptr), NewSection("E", nullptr, nullptr)); },
          "[A]\r\nX=ON\r\n\r\n[E]\r\n"},
         {"an empty section alone", [&] { return NewSection("E", nullptr, nullptr); }, "[E]\r\n"},
-        {"the other nesting order", [&] { return NewSection("Setup", NewFlagItem("other", &off, NewFlagItem("Key", &on, nullptr)), nullptr); },
+        {"the other nesting order",
+         [&] { return NewSection("Setup", NewFlagItem("other", &off, NewFlagItem("Key", &on, nullptr)), nullptr); },
          "[Setup]\r\nother=OFF\r\nKey=ON\r\n"},
     };
     for (const Case& c : cases) {
@@ -57,6 +66,7 @@ TEST(IniWriter, ValueTextByKindAndWidth)
     int32_t minusOne = -1, lowest = INT32_MIN, highest = INT32_MAX;
     uint16_t twoBytes = 0x1234;  // a width-1 key covers 34h only
     ShortString text("a b;c");
+    // clang-format off
     IniSection* registry = NewSection("V",
         NewFlagItem("Flag", &flag,
         NewNumberItem("Byte", &byte, 1, 0, 100,
@@ -66,6 +76,7 @@ TEST(IniWriter, ValueTextByKindAndWidth)
         NewNumberItem("Highest", &highest, 4, 0, 100,
         NewNumberItem("Low", &twoBytes, 1, 0, 100,
         NewFlagItem("Text", nullptr, nullptr)))))))), nullptr);
+    // clang-format on
     IniItem* last = registry->Items;
     while (last->Next != nullptr) last = last->Next;
     last->Kind = IniKind::String;
@@ -86,13 +97,15 @@ TEST(IniWriter, WhatIsWrittenReadsBackToTheSameBytes)
         int32_t wide;
         bool operator==(const Vars&) const = default;
     };
-    for (const Vars v : {Vars{0, 0, 0, 0}, Vars{1, 255, 65535, INT32_MIN}, Vars{9, 128, 32768, INT32_MAX},
-                         Vars{1, 4, 100, -1}}) {
+    for (const Vars v :
+         {Vars{0, 0, 0, 0}, Vars{1, 255, 65535, INT32_MIN}, Vars{9, 128, 32768, INT32_MAX}, Vars{1, 4, 100, -1}}) {
         Vars vars = v;
         auto registry = [&] {
+            // clang-format off
             return NewSection("R", NewFlagItem("F", &vars.flag, NewNumberItem("B", &vars.byte, 1, 0, 255,
                 NewNumberItem("W", &vars.word, 2, 0, 65535, NewNumberItem("L", &vars.wide, 4, INT32_MIN, INT32_MAX,
                 nullptr)))), NewSection("Z", nullptr, nullptr));
+            // clang-format on
         };
         IniFile::Save(dir / "r.ini", registry());
         vars = Vars{0xEE, 0xEE, 0xEEEE, 0x0EEEEEEE};
@@ -154,12 +167,16 @@ TEST_F(AtomicSave, AFailureLeavesTheOldFileByteForByte)
         {"a read-only file", [](host::FaultFiles& f, bool) { f.Fail(Op::Open, 1, FileError::AccessDenied); }, 5},
         {"the first write fails", [](host::FaultFiles& f, bool) { f.Fail(Op::Write, 1, FileError::WriteFault); }, 29},
         {"the disk fills part-way", [](host::FaultFiles& f, bool) { f.LimitSpace(40); }, 29},
-        {"a later write fails", [](host::FaultFiles& f, bool) { f.Fail(Op::Write, 2, FileError::WriteFault); }, 29, true},
+        {"a later write fails", [](host::FaultFiles& f, bool) { f.Fail(Op::Write, 2, FileError::WriteFault); }, 29,
+         true},
         {"the disk fills on a later write", [](host::FaultFiles& f, bool) { f.LimitSpace(700); }, 29, true},
-        {"the flush to the disk fails", [](host::FaultFiles& f, bool) { f.Fail(Op::Commit, 1, FileError::WriteFault); }, 29},
-        {"the close fails", [](host::FaultFiles& f, bool oldExists) {
+        {"the flush to the disk fails", [](host::FaultFiles& f, bool) { f.Fail(Op::Commit, 1, FileError::WriteFault); },
+         29},
+        {"the close fails",
+         [](host::FaultFiles& f, bool oldExists) {
              f.Fail(Op::Close, oldExists ? 2 : 1, FileError::WriteFault);  // after the check of the old file
-         }, 29},
+         },
+         29},
         {"the rename fails", [](host::FaultFiles& f, bool) { f.Fail(Op::Rename, 1, FileError::AccessDenied); }, 5},
     };
     for (const bool oldExists : {true, false}) {

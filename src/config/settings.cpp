@@ -30,9 +30,8 @@ IniSection* NewSettingsRegistry()
     IniItem* items = nullptr;
     for (auto it = SettingsTable.rbegin(); it != SettingsTable.rend(); ++it) {
         const ShortString key(it->key);
-        items = it->kind == Setting::Kind::Flag
-                    ? NewFlagItem(key, static_cast<uint8_t*>(it->variable), items)
-                    : NewNumberItem(key, it->variable, it->width, it->min, it->max, items);
+        items = it->kind == Setting::Kind::Flag ? NewFlagItem(key, static_cast<uint8_t*>(it->variable), items)
+                                                : NewNumberItem(key, it->variable, it->width, it->min, it->max, items);
     }
     return NewSection("SETUP", items, nullptr);
 }

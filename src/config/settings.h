@@ -46,7 +46,7 @@ inline constexpr std::array<Setting, 11> SettingsTable = {{
     {"ChangePalette", Setting::Kind::Flag, &ChangePalette, 1, 1, 0, 1, 1},
     {"ChaoticMorph", Setting::Kind::Flag, &ChaoticMorph, 1, 1, 0, 1, 1},
     {"Explosions", Setting::Kind::Flag, &Explosions, 1, 1, 0, 1, 1},
-    {"NameNoise", Setting::Kind::Flag, &NameNoise, 1, 1, 0, 1, 0},  // read and saved only
+    {"NameNoise", Setting::Kind::Flag, &NameNoise, 1, 1, 0, 1, 0},                    // read and saved only
     {"ObjectDuration", Setting::Kind::Number, &ObjectDuration, 2, 2, 100, 800, 200},  // frames held
     {"RandomMorphDuration", Setting::Kind::Flag, &RandomMorphDuration, 1, 1, 0, 1, 0},
     {"MorphDuration", Setting::Kind::Number, &MorphDuration, 2, 1, 4, 100, 30},  // frames a morph takes

@@ -82,7 +82,10 @@ TEST_F(Settings, AFileThatCannotBeOpenedKeepsEverySetting)
 
 TEST_F(Settings, LoadingClampsOnlyMorphDuration)
 {
-    struct Case { std::string line; std::function<void(SettingsValues&)> change; };
+    struct Case {
+        std::string line;
+        std::function<void(SettingsValues&)> change;
+    };
     const std::vector<Case> cases = {
         {"MorphDuration=2", [](SettingsValues& s) { s.morphDuration = 4; }},
         {"MorphDuration=150", [](SettingsValues& s) { s.morphDuration = 100; }},

@@ -18,8 +18,8 @@ void WitnessProc(void* context, Registers&)
 {
     auto& w = *static_cast<Witness*>(context);
     ++w.runs;
-    w.hooksRemovedFirst = pc::Current().Vector(0x08) == OldTimerVector &&
-                          pc::Current().Vector(0x05) == OldPrintScreenVector;
+    w.hooksRemovedFirst =
+        pc::Current().Vector(0x08) == OldTimerVector && pc::Current().Vector(0x05) == OldPrintScreenVector;
 }
 
 int CountControlWrites(const std::vector<pc::PortAccess>& trace)

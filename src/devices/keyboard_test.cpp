@@ -41,7 +41,10 @@ TEST(ReadKeyChar, WaitsForTheNextKeyInOrder)
 
 TEST(ReadKeyChar, KeysWithoutACharacterReadAsZero)
 {
-    struct Case { const char* name; uint8_t scan; };
+    struct Case {
+        const char* name;
+        uint8_t scan;
+    };
     for (const Case c : {Case{"F1", 0x3B}, Case{"Up", 0x48}, Case{"F12", 0x86}}) {
         SCOPED_TRACE(c.name);
         TestMachine pc;
@@ -53,9 +56,13 @@ TEST(ReadKeyChar, KeysWithoutACharacterReadAsZero)
 
 TEST(WaitKeyOrTicks, EndsAtAKeyOrAtTheDeadline)
 {
-    struct Case { uint64_t keyMs; bool key; uint64_t endMs; };
-    for (const Case c : {Case{100, true, 100}, Case{166, true, 166}, Case{167, true, 167},
-                         Case{168, false, 167}, Case{5000, false, 167}}) {
+    struct Case {
+        uint64_t keyMs;
+        bool key;
+        uint64_t endMs;
+    };
+    for (const Case c : {Case{100, true, 100}, Case{166, true, 166}, Case{167, true, 167}, Case{168, false, 167},
+                         Case{5000, false, 167}}) {
         SCOPED_TRACE(testing::Message() << "key at " << c.keyMs << " ms");
         TestMachine pc;
         InstallTimer();

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr uint32_t TimerInputHz = 1193181;
-constexpr uint8_t SpeakerBits = 0x03;       // port 61h: channel-2 gate, speaker data
-constexpr uint8_t Channel2Square = 0xB6;    // channel 2, low then high byte, mode 3, binary
+constexpr uint8_t SpeakerBits = 0x03;     // port 61h: channel-2 gate, speaker data
+constexpr uint8_t Channel2Square = 0xB6;  // channel 2, low then high byte, mode 3, binary
 
 }  // namespace
 

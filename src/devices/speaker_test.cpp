@@ -24,18 +24,20 @@ TEST(SpeakerTone, LowFrequenciesTouchNoPort)
 
 TEST(SpeakerTone, StartsTheToneWithTheDivisor)
 {
-    struct Case { uint16_t hz; uint16_t divisor; };
+    struct Case {
+        uint16_t hz;
+        uint16_t divisor;
+    };
     for (const Case c : {Case{19, 62799}, Case{1000, 1193}, Case{65535, 18}}) {
         SCOPED_TRACE(c.hz);
         TestMachine pc;
         pc.Machine().StartTrace();
         SpeakerTone(c.hz);
-        const std::vector<PortAccess> expected{
-            {In, Port::SpeakerGate, 0x00},
-            {Out, Port::SpeakerGate, 0x03},
-            {Out, Port::PitControl, 0xB6},
-            {Out, Port::PitChannel2, static_cast<uint16_t>(c.divisor & 0xFF)},
-            {Out, Port::PitChannel2, static_cast<uint16_t>(c.divisor >> 8)}};
+        const std::vector<PortAccess> expected{{In, Port::SpeakerGate, 0x00},
+                                               {Out, Port::SpeakerGate, 0x03},
+                                               {Out, Port::PitControl, 0xB6},
+                                               {Out, Port::PitChannel2, static_cast<uint16_t>(c.divisor & 0xFF)},
+                                               {Out, Port::PitChannel2, static_cast<uint16_t>(c.divisor >> 8)}};
         EXPECT_EQ(pc.PortTrace(), expected);
         EXPECT_EQ(pc.Machine().Timer().RawDivisor(2), c.divisor);
         EXPECT_EQ(pc.Machine().SpeakerGateValue() & 0x03, 0x03);

@@ -46,8 +46,8 @@ private:
 };
 
 inline TickCounter MsTicks;
-inline uint8_t ChainCounter = 0;      // ticks since the previous handler last ran
-inline FarProc OldTimerVector{};      // interrupt 08h as InstallTimer found it
+inline uint8_t ChainCounter = 0;  // ticks since the previous handler last ran
+inline FarProc OldTimerVector{};  // interrupt 08h as InstallTimer found it
 
 // Saves interrupt 08h in OldTimerVector, points it at TimerInterrupt, programs channel 0
 // with divisor 1193 (interrupts disabled meanwhile) and resets MsTicks.

@@ -48,8 +48,7 @@ void ApplyColourRamp()
             SetDacEntry(entry, UntintedRamp[k], UntintedRamp[k], UntintedRamp[k]);
         } else {
             const int f = RampFactors[k];
-            SetDacEntry(entry, static_cast<uint8_t>(ColourLevelR * f / 64),
-                        static_cast<uint8_t>(ColourLevelG * f / 64),
+            SetDacEntry(entry, static_cast<uint8_t>(ColourLevelR * f / 64), static_cast<uint8_t>(ColourLevelG * f / 64),
                         static_cast<uint8_t>(ColourLevelB * f / 64));
         }
     }

@@ -9,9 +9,9 @@
 #include "driver/show_state.h"
 #include "driver/show_test_support.h"
 #include "engine/random.h"
+#include "fixture/test_machine.h"
 #include "library/library_state.h"
 #include "screen/display.h"
-#include "fixture/test_machine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "driver/info_line.h"
 
-#include "runtime/short_string.h"
 #include "driver/show_state.h"
 #include "library/library_state.h"
+#include "runtime/short_string.h"
 #include "screen/display.h"
 #include "screen/prompts.h"
 #include "screen/screen_state.h"

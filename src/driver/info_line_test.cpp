@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "driver/show_state.h"
+#include "fixture/test_machine.h"
 #include "library/library_state.h"
 #include "pc/pc.h"
 #include "screen/display.h"
 #include "screen/screen_state.h"
 #include "screen/text.h"
-#include "fixture/test_machine.h"
 
 namespace {
 
@@ -63,7 +63,12 @@ TEST(DrawInfoLine, ClearsEachFieldAndWritesItsValue)
     const Case cases[] = {
         {"padded values", "Cube", 40, {5, 90, 359}, 80, 1, {"Cube", "0040", "005", "090", "359", "080"}},
         {"an unnamed object", "", 1800, {0, 0, 0}, 100, 0, {"none", "1800", "000", "000", "000", "100"}},
-        {"values wider than their fields", "A rather long object name", 12345, {7, 0, 12}, 1000, 1,
+        {"values wider than their fields",
+         "A rather long object name",
+         12345,
+         {7, 0, 12},
+         1000,
+         1,
          {"A rather long object name", "12345", "007", "000", "012", "1000"}},
     };
     std::vector<uint8_t> block(PointCloud::BytesFor(12345));
@@ -88,7 +93,7 @@ TEST(DrawInfoLine, ClearsEachFieldAndWritesItsValue)
 
         // The fields clear whole bytes: the name's 40-143, the frames left 584-607.
         const Field fields[] = {
-            {40, 143, 45, c.texts[0]},  {288, 335, 291, c.texts[1]}, {360, 383, 362, c.texts[2]},
+            {40, 143, 45, c.texts[0]},   {288, 335, 291, c.texts[1]}, {360, 383, 362, c.texts[2]},
             {424, 447, 424, c.texts[3]}, {480, 503, 481, c.texts[4]}, {584, 607, 587, c.texts[5]},
         };
         FillLines(Behind);

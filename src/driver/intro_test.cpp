@@ -42,9 +42,8 @@ std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
 
 void Sort(std::vector<Point3>& points)
 {
-    std::sort(points.begin(), points.end(), [](const Point3& a, const Point3& b) {
-        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-    });
+    std::sort(points.begin(), points.end(),
+              [](const Point3& a, const Point3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
 }
 
 // The points that the intro's lines make: each lit pixel of the scan rectangle, with the
@@ -102,7 +101,8 @@ TEST(RunIntro, TurnsTheTextIntoTheFirstCloudAndLeavesTheShowItsStart)
         const uint64_t took = HostOf(show).NowMicros() - start;
         EXPECT_GE(took, (315 + 5000) * Ms);
         EXPECT_LE(took, (315 + 5000 + 5) * Ms);
-        EXPECT_EQ(GreyLevels(show.Machine().PortTrace(), TextEntry), Joined({{0}, LevelRange(0, 62), LevelRange(63, 40), {63}}));
+        EXPECT_EQ(GreyLevels(show.Machine().PortTrace(), TextEntry),
+                  Joined({{0}, LevelRange(0, 62), LevelRange(63, 40), {63}}));
 
         EXPECT_EQ(FramesLeft, 80);
         EXPECT_EQ(CameraDistance, 21);
@@ -135,7 +135,7 @@ TEST(RunIntro, AKeyOrPrintScreenCutsItShort)
         uint64_t atMs;            // after the intro starts
         std::vector<int> levels;  // written to DAC entry 63
         uint64_t endMs;
-        uint8_t printScreen;      // PrintScreenPressed afterwards
+        uint8_t printScreen;  // PrintScreenPressed afterwards
     };
     using Kind = host::InputEvent::Kind;
     const Case cases[] = {

@@ -12,11 +12,8 @@ struct IntroLine {
 
 // Drawn in this order in colour 15; each roughly centred about column 311.
 inline constexpr IntroLine IntroLines[] = {
-    {262, 130, "TESSERIUM 2.1"},
-    {257, 155, "Brought to you by"},
-    {250, 168, "the Tesserium team"},
-    {267, 182, "BBS: 555-0123"},
-    {230, 214, "Press PrintScreen for setup"},
+    {262, 130, "TESSERIUM 2.1"}, {257, 155, "Brought to you by"},           {250, 168, "the Tesserium team"},
+    {267, 182, "BBS: 555-0123"}, {230, 214, "Press PrintScreen for setup"},
 };
 
 // TextToCloud's and the erase's arguments: pixel columns 200-399 (whole bytes from 204

@@ -1,12 +1,12 @@
 #include "driver/library_startup.h"
 
 #include "driver/allocate.h"
-#include "runtime/program_path.h"
 #include "driver/show_state.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/pc.h"
+#include "runtime/program_path.h"
 
 void StartLibrary()
 {

@@ -36,8 +36,8 @@ TEST(StartLibrary, EndsSilentlyWithCode8WhenTheHeapIsTooSmall)
         uint32_t heapBytes;
         int exitCode;
     };
-    for (const Case c : {Case{10, 8}, Case{12 + 3 + 3 * 65534, 8}, Case{12 + 3 + 4 * 65534 - 1, 8},
-                         Case{12 + 3 + 4 * 65534, -1}}) {
+    for (const Case c :
+         {Case{10, 8}, Case{12 + 3 + 3 * 65534, 8}, Case{12 + 3 + 4 * 65534 - 1, 8}, Case{12 + 3 + 4 * 65534, -1}}) {
         SCOPED_TRACE(c.heapBytes);
         ScratchDir dir;
         dir.Write("DEMO.LIB", LibraryImage(objects));

@@ -210,8 +210,7 @@ void ChooseNext()
     bool explode = false;
     if (Explosions != 0) {
         const uint16_t e = Random(2);
-        explode = e == 0 && CurrentIndex != GeneratedIndex && CurrentName.length != 0 &&
-                  ExplosionCopies > 0;
+        explode = e == 0 && CurrentIndex != GeneratedIndex && CurrentName.length != 0 && ExplosionCopies > 0;
     }
     if (explode) {
         CopyCloud(TargetCloud, PreviousCloud);

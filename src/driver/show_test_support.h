@@ -17,10 +17,7 @@ namespace show_test {
 
 using library_test::TestObject;
 
-inline TestObject Named(const char* name, int points, int seed)
-{
-    return {name, library_test::Points(points, seed)};
-}
+inline TestObject Named(const char* name, int points, int seed) { return {name, library_test::Points(points, seed)}; }
 
 inline TestObject Unnamed(int points, int seed) { return {"", library_test::Points(points, seed)}; }
 

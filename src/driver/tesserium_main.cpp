@@ -9,10 +9,10 @@
 #include "driver/show.h"
 #include "driver/show_state.h"
 #include "library/xms_cache.h"
-#include "screen/setup_dialog.h"
-#include "runtime/dos_calls.h"
 #include "pc/pc.h"
+#include "runtime/dos_calls.h"
 #include "screen/display.h"
+#include "screen/setup_dialog.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int TesseriumMain()
     CheckProcessor();
     InstallHooks();  // exit procedure, PrintScreen, millisecond timer
     XmsDetect();
-    MsTicks = 0;     // the start-up delay counts from here
+    MsTicks = 0;  // the start-up delay counts from here
 
     // The path split, the library's header and offset table, the six buffers and the
     // extended-memory copy; a missing or malformed library ends the run here, in text mode.

@@ -35,10 +35,7 @@ private:
     std::unique_ptr<show_test::StartedMachine> pc_;
 };
 
-void KeyAt(ProgramMachine& pc, uint64_t ms, uint8_t ascii)
-{
-    pc.Host().Queue(ms * Ms, host::KeyEvent(ascii, 0));
-}
+void KeyAt(ProgramMachine& pc, uint64_t ms, uint8_t ascii) { pc.Host().Queue(ms * Ms, host::KeyEvent(ascii, 0)); }
 
 int RunToEnd()
 {
@@ -83,7 +80,12 @@ TEST(TesseriumMain, LaterProcessorsRun)
 // starts when the delay is over, and a key ends the show at the end of its frame.
 TEST(TesseriumMain, WaitsOutTheStartupDelayAndDiscardsEarlyKeys)
 {
-    struct Case { uint8_t wait; std::vector<uint64_t> keysMs; uint64_t endMs; int frames; };
+    struct Case {
+        uint8_t wait;
+        std::vector<uint64_t> keysMs;
+        uint64_t endMs;
+        int frames;
+    };
     const Case cases[] = {
         {0, {0, 1}, 33, 1},
         {50, {0, 1, 499, 510}, 533, 1},

@@ -48,13 +48,16 @@ bool IsOneCycle(const std::vector<int>& permutation)
 
 TEST(MorphStep, StepsACoordinateTowardItsTarget)
 {
-    struct Case { uint16_t framesLeft; int16_t c, g, result; };
-    for (const Case k : {Case{4, 100, 0, 75}, Case{3, 75, 0, 50}, Case{4, -100, 0, -75},
-                         Case{30, 10, 0, 10}, Case{30, 0, 10, 0}, Case{2, 7, 7, 7},
-                         Case{2, 30000, -30000, 27232}, Case{2, -30000, 30000, -27232},
-                         Case{2, 30000, -2768, -19152},  // difference -32768: step -16384
-                         Case{2, -2768, 30000, 13616}, Case{2, 32767, -32768, 32767},
-                         Case{65535, -32768, 32767, -32768}, Case{3, -32768, 0, -21846}}) {
+    struct Case {
+        uint16_t framesLeft;
+        int16_t c, g, result;
+    };
+    for (const Case k :
+         {Case{4, 100, 0, 75}, Case{3, 75, 0, 50}, Case{4, -100, 0, -75}, Case{30, 10, 0, 10}, Case{30, 0, 10, 0},
+          Case{2, 7, 7, 7}, Case{2, 30000, -30000, 27232}, Case{2, -30000, 30000, -27232},
+          Case{2, 30000, -2768, -19152},  // difference -32768: step -16384
+          Case{2, -2768, 30000, 13616}, Case{2, 32767, -32768, 32767}, Case{65535, -32768, 32767, -32768},
+          Case{3, -32768, 0, -21846}}) {
         SCOPED_TRACE(testing::Message() << "framesLeft " << k.framesLeft << " c " << k.c << " g " << k.g);
         for (int axis = 0; axis < 3; ++axis) {
             Point3 start{1, 2, 3}, goal{1, 2, 3}, expected{1, 2, 3};

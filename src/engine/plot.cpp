@@ -9,15 +9,12 @@ namespace {
 // A latched read-modify-write: the read loads the latches, so the pixels outside the Bit
 // Mask keep their colours; the written value itself is not used (Set/Reset feeds all
 // four planes).
-inline void Touch(uint16_t segment, uint16_t offset)
-{
-    WriteByte(segment, offset, ReadByte(segment, offset));
-}
+inline void Touch(uint16_t segment, uint16_t offset) { WriteByte(segment, offset, ReadByte(segment, offset)); }
 
 }  // namespace
 
-void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance,
-               uint8_t baseColour, PointSize size)
+void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance, uint8_t baseColour,
+               PointSize size)
 {
     const Projection view(centreX, centreY, distance, baseColour, VgaPresent != 0, size == PointSize::BigPixel);
     const uint16_t rowStep = view.BigPixels() ? 80 : 0;

@@ -18,5 +18,5 @@ enum class PointSize : uint8_t { Pixel, BigPixel };
 // Graphics controller: Mode 00h and Enable Set/Reset 0Fh written once; per point
 // Set/Reset = colour and Bit Mask = its pixel mask (80h for the second byte of a near
 // point on bit 0). Left as last written. Expects Map Mask 0Fh and Data Rotate 00h.
-void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance,
-               uint8_t baseColour, PointSize size);
+void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance, uint8_t baseColour,
+               PointSize size);

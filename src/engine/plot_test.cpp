@@ -9,8 +9,8 @@
 
 #include "config/settings.h"
 #include "engine/test_cloud.h"
-#include "screen/screen_state.h"
 #include "fixture/test_machine.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -49,10 +49,14 @@ void PlotOne(Point3 p, uint8_t baseColour = 14, int16_t centreX = 320, int16_t c
 
 TEST(PlotCloud, ColourFallsWithDepthClass)
 {
-    struct Case { int16_t z; uint8_t baseColour; int colour; };
-    for (const Case c : {Case{-32768, 14, 14}, Case{-23407, 14, 14}, Case{-23406, 14, 13},
-                         Case{0, 14, 11}, Case{32765, 14, 8}, Case{32766, 14, 7}, Case{32767, 14, 7},
-                         Case{-2700, 18, 15}, Case{-2700, 15, 12}}) {
+    struct Case {
+        int16_t z;
+        uint8_t baseColour;
+        int colour;
+    };
+    for (const Case c :
+         {Case{-32768, 14, 14}, Case{-23407, 14, 14}, Case{-23406, 14, 13}, Case{0, 14, 11}, Case{32765, 14, 8},
+          Case{32766, 14, 7}, Case{32767, 14, 7}, Case{-2700, 18, 15}, Case{-2700, 15, 12}}) {
         SCOPED_TRACE(testing::Message() << "z=" << c.z << " base " << int{c.baseColour});
         TestMachine pc;
         VgaPresent = 8;
@@ -75,7 +79,11 @@ TEST(PlotCloud, WithoutVgaEveryPointIsColour15)
 
 TEST(PlotCloud, PixelShapes)
 {
-    struct Case { Point3 p; bool big; std::vector<std::pair<Pixel, int>> lit; };
+    struct Case {
+        Point3 p;
+        bool big;
+        std::vector<std::pair<Pixel, int>> lit;
+    };
     const Case cases[] = {
         // Near from z = -2769 on: two pixels wide.
         {{0, 0, -2768}, false, Lit({{320, 175}}, 11)},
@@ -135,10 +143,10 @@ TEST(PlotCloud, ProgramsTheGraphicsControllerPerPoint)
     PlotCloud(320, 175, *cloud, 161, 14, PointSize::Pixel);
     using Access = pc::PortAccess;
     const auto out = [](uint16_t value) { return Access{Access::Kind::OutW, Port::GcIndex, value}; };
-    EXPECT_EQ(pc.PortTrace(), (std::vector<Access>{out(0x0005), out(0x0F01),   // Mode, Enable Set/Reset
-                                                   out(0x0B00), out(0x8008),   // colour 11, pixel 320
-                                                   out(0x0E00), out(0x0108),   // colour 14, pixels 327..
-                                                   out(0x8008)}));             // ..and 328
+    EXPECT_EQ(pc.PortTrace(), (std::vector<Access>{out(0x0005), out(0x0F01),  // Mode, Enable Set/Reset
+                                                   out(0x0B00), out(0x8008),  // colour 11, pixel 320
+                                                   out(0x0E00), out(0x0108),  // colour 14, pixels 327..
+                                                   out(0x8008)}));            // ..and 328
     const pc::Ega& ega = pc.Machine().Adapter();
     EXPECT_EQ(ega.GcRegister(Gc::Mode), 0x00);
     EXPECT_EQ(ega.GcRegister(Gc::EnableSetReset), 0x0F);
@@ -148,7 +156,13 @@ TEST(PlotCloud, ProgramsTheGraphicsControllerPerPoint)
 
 TEST(PlotCloud, PointsOffThePageAreNotDrawn)
 {
-    struct Case { const char* what; Point3 p; int16_t centreX, centreY; uint16_t distance; bool big; };
+    struct Case {
+        const char* what;
+        Point3 p;
+        int16_t centreX, centreY;
+        uint16_t distance;
+        bool big;
+    };
     const Case cases[] = {
         {"sx -1", {0, 0, 0}, -1, 175, 161, false},
         {"sx 640", {0, 0, 0}, 640, 175, 161, false},

@@ -42,8 +42,7 @@ public:
 
     // A view over block, which holds BytesFor(capacity) bytes. The block's contents are
     // taken as they are: the caller sets the count (a fresh block has none yet).
-    PointCloud(void* block, uint16_t capacity)
-        : block_(static_cast<uint8_t*>(block)), capacity_(block ? capacity : 0)
+    PointCloud(void* block, uint16_t capacity) : block_(static_cast<uint8_t*>(block)), capacity_(block ? capacity : 0)
     {
         assert(reinterpret_cast<uintptr_t>(block) % alignof(uint16_t) == 0);
     }

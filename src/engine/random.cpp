@@ -37,9 +37,6 @@ void SeedRandomFromClock()
     SeedRandom(seconds * 100u + r.dl());
 }
 
-uint16_t Random(uint16_t n)
-{
-    return static_cast<uint16_t>((static_cast<uint64_t>(RandomNext32()) * n) >> 32);
-}
+uint16_t Random(uint16_t n) { return static_cast<uint16_t>((static_cast<uint64_t>(RandomNext32()) * n) >> 32); }
 
 double Random() { return RandomNext32() / 4294967296.0; }

@@ -50,7 +50,11 @@ TEST(Random, RandomSignIsTheTopBitOfOneDraw)
 
 TEST(Random, ClockSeedIsHundredthsSinceMidnight)
 {
-    struct Case { uint32_t startCentis; uint64_t elapsedMicros; uint32_t seed; };
+    struct Case {
+        uint32_t startCentis;
+        uint64_t elapsedMicros;
+        uint32_t seed;
+    };
     for (const Case c : {Case{0, 0, 0}, Case{((12 * 60 + 34) * 60 + 56) * 100 + 78, 0, 4529678},
                          Case{8639999, 0, 8639999}, Case{8639999, 10000, 0}, Case{100, 123456, 112}}) {
         SCOPED_TRACE(testing::Message() << "start " << c.startCentis << " +" << c.elapsedMicros << " us");

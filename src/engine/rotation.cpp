@@ -22,8 +22,7 @@ inline int TableIndex(int16_t angle)
 
 }  // namespace
 
-void RotateCloud(const PointCloud& source, PointCloud& destination, int16_t angle1, int16_t angle2,
-                 int16_t angle3)
+void RotateCloud(const PointCloud& source, PointCloud& destination, int16_t angle1, int16_t angle2, int16_t angle3)
 {
     const uint16_t count = source.Size() < destination.Capacity() ? source.Size() : destination.Capacity();
     destination.SetCount(count);

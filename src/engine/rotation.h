@@ -13,8 +13,7 @@
 // read (it may be the destination itself). Angles outside 0..359 are taken modulo 360;
 // a destination with less room than the source's count receives only as many points as
 // it holds.
-void RotateCloud(const PointCloud& source, PointCloud& destination, int16_t angle1, int16_t angle2,
-                 int16_t angle3);
+void RotateCloud(const PointCloud& source, PointCloud& destination, int16_t angle1, int16_t angle2, int16_t angle3);
 
 // One correction of value into low..high, without a loop: below low it becomes
 // high + 1 - |value|, above high low + value - high - 1, in 16-bit arithmetic. With

@@ -24,7 +24,10 @@ Point3 Rotated(Point3 p, int16_t a1, int16_t a2, int16_t a3)
 
 TEST(RotateCloud, FixedPointResults)
 {
-    struct Case { int16_t a1, a2, a3; Point3 in, out; };
+    struct Case {
+        int16_t a1, a2, a3;
+        Point3 in, out;
+    };
     for (const Case c : {
              Case{0, 0, 0, {1000, 0, 0}, {996, 0, 0}},
              Case{0, 0, 0, {-1000, 0, 0}, {-1000, 0, 0}},  // floor of a negative product
@@ -41,8 +44,8 @@ TEST(RotateCloud, FixedPointResults)
              Case{450, 0, 0, {1000, 0, 0}, {0, 996, 0}},
              Case{-270, 0, 0, {1000, 0, 0}, {0, 996, 0}},
          }) {
-        SCOPED_TRACE(testing::Message() << "angles " << c.a1 << "," << c.a2 << "," << c.a3 << " point "
-                                        << c.in.x << "," << c.in.y << "," << c.in.z);
+        SCOPED_TRACE(testing::Message() << "angles " << c.a1 << "," << c.a2 << "," << c.a3 << " point " << c.in.x << ","
+                                        << c.in.y << "," << c.in.z);
         const Point3 out = Rotated(c.in, c.a1, c.a2, c.a3);
         EXPECT_EQ(out.x, c.out.x);
         EXPECT_EQ(out.y, c.out.y);
@@ -118,10 +121,11 @@ TEST(RotateCloud, SmallerDestinationTakesWhatFits)
 
 TEST(WrapRange, OneCorrection)
 {
-    struct Case { int16_t value, low, high, result; };
-    for (const Case c : {Case{360, 0, 359, 0}, Case{362, 0, 359, 2}, Case{-1, 0, 359, 359},
-                         Case{-3, 0, 359, 357}, Case{359, 0, 359, 359}, Case{0, 0, 359, 0},
-                         Case{180, 0, 359, 180},
+    struct Case {
+        int16_t value, low, high, result;
+    };
+    for (const Case c : {Case{360, 0, 359, 0}, Case{362, 0, 359, 2}, Case{-1, 0, 359, 359}, Case{-3, 0, 359, 357},
+                         Case{359, 0, 359, 359}, Case{0, 0, 359, 0}, Case{180, 0, 359, 180},
                          // Below a non-zero low the rule uses |value|, not value - low.
                          Case{5, 10, 20, 16}, Case{-5, 10, 20, 16}, Case{25, 10, 20, 14},
                          // 16-bit: |-32768| is -32768.

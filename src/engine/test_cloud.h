@@ -20,10 +20,7 @@ public:
 
     PointCloud& operator*() { return cloud_; }
     PointCloud* operator->() { return &cloud_; }
-    std::vector<Point3> Points() const
-    {
-        return {cloud_.Points(), cloud_.Points() + cloud_.Size()};
-    }
+    std::vector<Point3> Points() const { return {cloud_.Points(), cloud_.Points() + cloud_.Size()}; }
     const std::vector<uint16_t>& Storage() const { return storage_; }
 
 private:

@@ -7,8 +7,8 @@
 
 #include "config/settings.h"
 #include "engine/test_cloud.h"
-#include "screen/screen_state.h"
 #include "fixture/test_machine.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ TEST(TextToCloud, ProgramCallMapsPixelsToPoints)
     SetPixel(pc, 0, 300, 225, 15);
     TestCloud cloud(100, {{1, 1, 1}});
     TextToCloud(*cloud, 204, 130, 200, 95);
-    EXPECT_EQ(Sorted(cloud.Points()),
-              Sorted({{0, 0, -2700}, {28560, 20930, -2700}, {-18802, -9338, -2700}}));
+    EXPECT_EQ(Sorted(cloud.Points()), Sorted({{0, 0, -2700}, {28560, 20930, -2700}, {-18802, -9338, -2700}}));
 }
 
 TEST(TextToCloud, OddColoursAreLit)
@@ -118,7 +117,8 @@ TEST(TextToCloud, StopsWhenTheCloudIsFull)
     TestCloud cloud(10);
     TextToCloud(*cloud, 204, 130, 200, 95);
     std::vector<Point3> firstTen;
-    for (int x = 200; x < 210; ++x) firstTen.push_back({static_cast<int16_t>((320 - x) * 238), (195 - 140) * 322, -2700});
+    for (int x = 200; x < 210; ++x)
+        firstTen.push_back({static_cast<int16_t>((320 - x) * 238), (195 - 140) * 322, -2700});
     EXPECT_EQ(Sorted(cloud.Points()), Sorted(firstTen));
 
     TestCloud none(0);

@@ -12,7 +12,7 @@ constexpr int BytesPerRow = FrameRowCells;
 // The cells of row y of the page at start: in place, or gathered when the row runs past
 // the top of display memory and wraps to offset 0, as the adapter's address counter does.
 inline const uint32_t* CellsOfRow(const uint32_t* planes, uint16_t start, int y,
-                                std::array<uint32_t, BytesPerRow>& wrapped)
+                                  std::array<uint32_t, BytesPerRow>& wrapped)
 {
     const uint32_t rowStart = (start + static_cast<uint32_t>(y) * BytesPerRow) & 0xFFFF;
     if (rowStart + BytesPerRow <= 0x10000) return planes + rowStart;
@@ -55,8 +55,8 @@ void Frame::Argb(std::span<uint32_t, FramePixels> out) const
     std::array<uint32_t, 16> argb{};
     for (size_t c = 0; c < argb.size(); ++c) {
         const Rgb6& rgb = palette_[c];
-        argb[c] = 0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 | uint32_t{Expand6(rgb.green)} << 8 |
-                  Expand6(rgb.blue);
+        argb[c] =
+            0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 | uint32_t{Expand6(rgb.green)} << 8 | Expand6(rgb.blue);
     }
     std::array<uint32_t, BytesPerRow> wrapped;
     uint32_t* to = out.data();

@@ -27,11 +27,9 @@ public:
     // planes: 64 Ki words, plane k of each byte offset in byte k of the word.
     // startOffset: display start of the shown page (0 or 8000h).
     // graphics: false while a text mode is set (the frame is then black).
-    Frame(const uint32_t* planes, uint16_t startOffset, bool graphics,
-          const std::array<Rgb6, 16>& palette)
+    Frame(const uint32_t* planes, uint16_t startOffset, bool graphics, const std::array<Rgb6, 16>& palette)
         : planes_(planes), startOffset_(startOffset), graphics_(graphics), palette_(palette)
-    {
-    }
+    {}
 
     uint16_t StartOffset() const { return startOffset_; }
     bool Graphics() const { return graphics_; }

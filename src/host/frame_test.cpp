@@ -67,8 +67,8 @@ TEST_F(FrameTest, ArgbExpandsEachColoursDacEntry)
     for (int y = 0; y < FrameHeight; ++y) {
         for (int x = 0; x < FrameWidth; ++x) {
             const Rgb6 rgb = palette[ReferencePixel(planes_.data(), 0x8000, x, y)];
-            const uint32_t expected = 0xFF000000u | Expand6(rgb.red) << 16 | Expand6(rgb.green) << 8 |
-                                      Expand6(rgb.blue);
+            const uint32_t expected =
+                0xFF000000u | Expand6(rgb.red) << 16 | Expand6(rgb.green) << 8 | Expand6(rgb.blue);
             if ((*pixels)[y * FrameWidth + x] != expected) ++wrong;
         }
     }

@@ -12,7 +12,7 @@ struct InputEvent {
         MouseMove,    // relative motion dx, dy in screen pixels
         MouseDown,    // button 1 left, 2 right, 3 middle
         MouseUp,
-        Snapshot,     // write the picture on display now (recording hosts)
+        Snapshot,  // write the picture on display now (recording hosts)
     };
     Kind kind = Kind::Key;
     uint8_t ascii = 0;

@@ -27,8 +27,8 @@ public:
     uint32_t ReadAt(int64_t position, void* buffer, uint32_t count) override
     {
         if (position < 0 || static_cast<uint64_t>(position) >= bytes_.size()) return 0;
-        const auto n = static_cast<uint32_t>(
-            std::min<uint64_t>(count, bytes_.size() - static_cast<uint64_t>(position)));
+        const auto n =
+            static_cast<uint32_t>(std::min<uint64_t>(count, bytes_.size() - static_cast<uint64_t>(position)));
         std::memcpy(buffer, bytes_.data() + position, n);
         return n;
     }

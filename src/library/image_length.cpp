@@ -79,7 +79,7 @@ int64_t ElfImageLength(ByteSource& file, const std::array<uint8_t, 64>& ident)
         std::array<uint8_t, 64> first{};
         file.ReadAt(static_cast<int64_t>(std::min<uint64_t>(shoff, Far)), first.data(), shdrFields);
         const Fields s(first.data(), bigEndian);
-        if (shnum == 0) shnum = s.Get(wide ? 32 : 20, word);  // sh_size
+        if (shnum == 0) shnum = s.Get(wide ? 32 : 20, word);    // sh_size
         if (phnum == 0xFFFF) phnum = s.Get(wide ? 44 : 28, 4);  // sh_info
     }
 
@@ -151,8 +151,8 @@ int64_t ImageLength(ByteSource& file, ExecutableKind* kind)
     if (got >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
         const uint64_t peHeader = Fields(head.data(), false).Get(0x3C, 4);
         std::array<uint8_t, 24> pe{};
-        if (peHeader >= 0x40 && file.ReadAt(static_cast<int64_t>(peHeader), pe.data(), 24) == 24 &&
-            pe[0] == 'P' && pe[1] == 'E' && pe[2] == 0 && pe[3] == 0) {
+        if (peHeader >= 0x40 && file.ReadAt(static_cast<int64_t>(peHeader), pe.data(), 24) == 24 && pe[0] == 'P' &&
+            pe[1] == 'E' && pe[2] == 0 && pe[3] == 0) {
             setKind(ExecutableKind::Pe);
             return PeImageLength(file, peHeader, pe.data());
         }

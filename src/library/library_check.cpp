@@ -63,8 +63,9 @@ RecordsSummary CheckRecords(ByteSource& file, int64_t base, uint16_t maxPoints, 
             const uint32_t got = file.ReadAt(position, head.data(), static_cast<uint32_t>(head.size()));
             info.nameLength = got >= 1 ? head[0] : 0;
             const uint32_t countAt = 1u + info.nameLength;
-            if (names) info.name.assign(reinterpret_cast<const char*>(head.data()) + 1,
-                                        std::min<uint32_t>(info.nameLength, got > 0 ? got - 1 : 0));
+            if (names)
+                info.name.assign(reinterpret_cast<const char*>(head.data()) + 1,
+                                 std::min<uint32_t>(info.nameLength, got > 0 ? got - 1 : 0));
             if (got < countAt + 2) {
                 add(Object(index) + " at offset " + std::to_string(offset) + " runs past the end of the file");
             } else {

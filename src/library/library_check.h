@@ -30,12 +30,12 @@ struct Finding {
 
 // A record as the check found it.
 struct RecordInfo {
-    int64_t position = -1;   // in the file; -1 when the record does not start inside the library
+    int64_t position = -1;  // in the file; -1 when the record does not start inside the library
     uint8_t nameLength = 0;
     uint16_t points = 0;
-    uint32_t bytes = 0;      // 1 + L + 2 + 6n, when its name length and count could be read
-    bool whole = false;      // the record lies inside the file
-    std::string name;        // filled when the check was asked for names
+    uint32_t bytes = 0;  // 1 + L + 2 + 6n, when its name length and count could be read
+    bool whole = false;  // the record lies inside the file
+    std::string name;    // filled when the check was asked for names
 };
 
 // The header's figures. fileSize: the whole file's; base: where the library starts in it.
@@ -56,7 +56,7 @@ RecordsSummary CheckRecords(ByteSource& file, int64_t base, uint16_t maxPoints, 
 
 // A whole library read from file at base: the header, the offset table and the records.
 struct LibraryScan {
-    bool headerRead = false;   // the first header word could be read
+    bool headerRead = false;  // the first header word could be read
     uint16_t objectCount = 0;
     uint16_t maxPoints = 0;
     std::vector<int32_t> offsets;  // empty when the header or the table is unsound

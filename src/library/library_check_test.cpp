@@ -43,7 +43,8 @@ TEST(ScanLibrary, ReadsASoundLibrary)
 
 TEST(ScanLibrary, ReportsEveryBrokenRecordUnlessAskedForTheFirst)
 {
-    std::string bytes = LibraryImage({{"A", Points(3, 1)}, {"B", Points(20, 2)}, {"C", Points(3, 3)}, {"D", Points(3, 4)}}, 10);
+    std::string bytes =
+        LibraryImage({{"A", Points(3, 1)}, {"B", Points(20, 2)}, {"C", Points(3, 3)}, {"D", Points(3, 4)}}, 10);
     PutS32(bytes, 4 + 4 * 2, 5000);
     PutS32(bytes, 4 + 4 * 3, -1);
     EXPECT_EQ(Texts(Scan(bytes).findings),
@@ -65,7 +66,8 @@ TEST(ScanLibrary, GoesOnWithTheRecordsWhenOnlyMaxPointsIsTooLarge)
 TEST(ScanLibrary, NamesAMissingHeader)
 {
     EXPECT_FALSE(Scan("x").headerRead);
-    EXPECT_EQ(Texts(Scan("abc", 2).findings), (std::vector<std::string>{"the file holds no library header at offset 2"}));
+    EXPECT_EQ(Texts(Scan("abc", 2).findings),
+              (std::vector<std::string>{"the file holds no library header at offset 2"}));
 }
 
 TEST(CheckShowNeeds, AsksForThreeObjectsFortyPointsAndDrawableNames)

@@ -11,10 +11,10 @@
 
 namespace library {
 
-inline constexpr uint32_t HeaderBytes = 4;            // ObjectCount and MaxPoints
-inline constexpr uint32_t LargestMaxPoints = 10922;   // 6 * MaxPoints + 2 fits 16 bits
-inline constexpr uint32_t LargestObjectCount = 16383; // 4 * ObjectCount fits 16 bits
-inline constexpr uint32_t LargestRecordBytes = 65535; // the cache adds a record's size in 16 bits
+inline constexpr uint32_t HeaderBytes = 4;             // ObjectCount and MaxPoints
+inline constexpr uint32_t LargestMaxPoints = 10922;    // 6 * MaxPoints + 2 fits 16 bits
+inline constexpr uint32_t LargestObjectCount = 16383;  // 4 * ObjectCount fits 16 bits
+inline constexpr uint32_t LargestRecordBytes = 65535;  // the cache adds a record's size in 16 bits
 inline constexpr uint32_t LargestNameLength = 255;
 
 // Bytes of a record with a name of nameLength characters and `points` points.

@@ -37,7 +37,8 @@ TEST(OpenLibrary, FindsTheLibraryAtTheEndOfTheExecutablesLoadImage)
     for (const Case c : {Case{0, 80, 40960}, Case{1, 80, 40449}, Case{384, 79, 40320}, Case{300, 130, 66348}}) {
         SCOPED_TRACE(testing::Message() << c.bytesInLastPage << "/" << c.pageCount);
         ScratchDir dir;
-        dir.Write("DEMO.EXE", MzImage(c.bytesInLastPage, c.pageCount, static_cast<size_t>(c.base)) + LibraryImage(Three));
+        dir.Write("DEMO.EXE",
+                  MzImage(c.bytesInLastPage, c.pageCount, static_cast<size_t>(c.base)) + LibraryImage(Three));
         LibraryMachine pc(dir / "DEMO.EXE");
         ASSERT_EQ(RunLibraryStartup(), -1) << pc.Out();
         EXPECT_EQ(LibraryBase, c.base);
@@ -148,12 +149,14 @@ std::vector<Crafted> BrokenLibraries()
         {"a record over 65,535 bytes", longName, "object 0 takes 65790 bytes, more than the 65535 a record may take"},
         {"an offset past the end of the file", WithOffset(three, 1, 100000),
          "object 1 starts at offset 100000, past the end of the file"},
-        {"a negative offset", WithOffset(three, 2, -4), "object 2 starts at offset -4, before the start of the library"},
+        {"a negative offset", WithOffset(three, 2, -4),
+         "object 2 starts at offset -4, before the start of the library"},
         {"a record cut short", three.substr(0, three.size() - 1),
          "object 2 (183 bytes at offset " + std::to_string(three.size() - 183) + ") runs past the end of the file"},
         {"a record whose name runs past the end", WithOffset(three, 0, static_cast<int32_t>(three.size() - 2)),
          "object 0 at offset " + std::to_string(three.size() - 2) + " runs past the end of the file"},
-        {"an offset table past the end", three.substr(0, 12), "the offset table of 3 objects runs past the end of the file"},
+        {"an offset table past the end", three.substr(0, 12),
+         "the offset table of 3 objects runs past the end of the file"},
         {"a header of three bytes", U16(1) + "x", "the file ends inside the library's header"},
         {"a count that wraps 6 * n in 16 bits", Patched(three, three.size() - 183 + 1, U16(10923)),
          "object 2 has 10923 points, more than the 50 the header allows"},

@@ -78,8 +78,8 @@ inline std::string LibraryImage(const std::vector<TestObject>& objects, std::opt
 {
     size_t largest = 0;
     for (const TestObject& o : objects) largest = std::max(largest, o.points.size());
-    std::string bytes = U16(static_cast<uint16_t>(objects.size())) +
-                        U16(maxPoints ? *maxPoints : static_cast<uint16_t>(largest));
+    std::string bytes =
+        U16(static_cast<uint16_t>(objects.size())) + U16(maxPoints ? *maxPoints : static_cast<uint16_t>(largest));
     bytes += std::string(4 * objects.size(), '\0');
     for (size_t i = 0; i < objects.size(); ++i) {
         PutS32(bytes, 4 + 4 * i, static_cast<int32_t>(bytes.size()));
@@ -100,7 +100,10 @@ inline std::string MzImage(uint16_t bytesInLastPage, uint16_t pageCount, size_t 
 // The host's files with standard output kept.
 class CapturingFiles final : public host::HostFiles {
 public:
-    int Open(const std::string& path, Mode mode, host::FileError& error) override { return inner_.Open(path, mode, error); }
+    int Open(const std::string& path, Mode mode, host::FileError& error) override
+    {
+        return inner_.Open(path, mode, error);
+    }
     int Create(const std::string& path, host::FileError& error) override { return inner_.Create(path, error); }
     int64_t Read(int fd, void* buffer, uint32_t count, host::FileError& error) override
     {
@@ -118,7 +121,10 @@ public:
     host::FileError Remove(const std::string& path) override { return inner_.Remove(path); }
     host::FileError Rename(const std::string& from, const std::string& to) override { return inner_.Rename(from, to); }
     std::vector<std::string> List(const std::string& directory) override { return inner_.List(directory); }
-    void WriteStdout(const void* bytes, uint32_t count) override { out_.append(static_cast<const char*>(bytes), count); }
+    void WriteStdout(const void* bytes, uint32_t count) override
+    {
+        out_.append(static_cast<const char*>(bytes), count);
+    }
     void WriteStderr(const void* bytes, uint32_t count) override { inner_.WriteStderr(bytes, count); }
 
     const std::string& Out() const { return out_; }

@@ -80,7 +80,8 @@ bool CacheInUse() { return XmsPresent != 0 && XmsError == 0 && XmsHandle != 0; }
 void FillCache(PointCloud& buffer, uint64_t recordBytes)
 {
     const int64_t fileSize = library::DosFileSize(LibraryFile);
-    const int32_t formulaKb = CacheBlockKb(static_cast<int32_t>(std::min<int64_t>(fileSize, std::numeric_limits<int32_t>::max())), ObjectCount);
+    const int32_t formulaKb = CacheBlockKb(
+        static_cast<int32_t>(std::min<int64_t>(fileSize, std::numeric_limits<int32_t>::max())), ObjectCount);
     const uint64_t neededKb = (recordBytes + 1023) / 1024;
     const uint64_t kb = std::max<uint64_t>(static_cast<uint64_t>(std::max(formulaKb, 0)), neededKb);
     if (kb > LargestBlockKb) {

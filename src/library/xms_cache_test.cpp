@@ -11,9 +11,14 @@ using namespace library_test;
 // Names of odd, even, zero and the greatest length, and counts from none to many.
 std::vector<TestObject> Assorted()
 {
-    return {{"Cube", Points(8, 1)},       {"Torus", Points(51, 2)},         {"", Points(30, 3)},
-            {"ab", Points(0, 4)},          {std::string(255, 'w'), Points(7, 5)}, {std::string(254, 'v'), Points(9, 6)},
-            {"x", Points(1000, 7)},        {"", Points(0, 8)}};
+    return {{"Cube", Points(8, 1)},
+            {"Torus", Points(51, 2)},
+            {"", Points(30, 3)},
+            {"ab", Points(0, 4)},
+            {std::string(255, 'w'), Points(7, 5)},
+            {std::string(254, 'v'), Points(9, 6)},
+            {"x", Points(1000, 7)},
+            {"", Points(0, 8)}};
 }
 
 TEST(EvenLength, AddsOneToOddLengths)

@@ -8,15 +8,12 @@ namespace pc {
 
 BiosVideo::BiosVideo(Ega& ega, Dac& dac, Monitor& monitor, uint8_t displayCode)
     : ega_(ega), dac_(dac), monitor_(monitor), displayCode_(displayCode)
-{
-}
+{}
 
 void BiosVideo::Service(Registers& r)
 {
     switch (r.ah()) {
-    case 0x00:
-        SetMode(r.al() & 0x7F, (r.al() & 0x80) == 0);
-        break;
+    case 0x00: SetMode(r.al() & 0x7F, (r.al() & 0x80) == 0); break;
     case 0x05: {
         const uint8_t page = r.al() & 1;
         displayedPage_ = page;

@@ -11,11 +11,11 @@ namespace pc {
 
 namespace {
 
-constexpr uint64_t UnitsPerMicro = 1193;          // clock units: 1/1193 us
-constexpr uint64_t UnitsPerDivisorCount = 1000;   // one PIT count lasts 1000 units
+constexpr uint64_t UnitsPerMicro = 1193;         // clock units: 1/1193 us
+constexpr uint64_t UnitsPerDivisorCount = 1000;  // one PIT count lasts 1000 units
 constexpr uint64_t Never = std::numeric_limits<uint64_t>::max();
-constexpr uint64_t RetracePeriodMicros = 14286;   // 70 Hz
-constexpr uint64_t RetraceMicros = 1000;          // vertical blank within each period
+constexpr uint64_t RetracePeriodMicros = 14286;  // 70 Hz
+constexpr uint64_t RetraceMicros = 1000;         // vertical blank within each period
 
 }  // namespace
 
@@ -38,10 +38,7 @@ void Clock::ScheduleChannel0()
     nextTickUnits_ = ElapsedMicros() * UnitsPerMicro + periodUnits_;
 }
 
-uint64_t Clock::NextTickMicros() const
-{
-    return startMicros_ + (nextTickUnits_ + UnitsPerMicro - 1) / UnitsPerMicro;
-}
+uint64_t Clock::NextTickMicros() const { return startMicros_ + (nextTickUnits_ + UnitsPerMicro - 1) / UnitsPerMicro; }
 
 void Clock::PollTimer()
 {
@@ -66,8 +63,7 @@ void Clock::Idle(uint32_t ticksAhead, bool awaitingKey)
     if (retracePolled_) {
         wake = NextRetraceMicros();
     } else if (ticksAhead > 0) {
-        wake = startMicros_ +
-               (nextTickUnits_ + (ticksAhead - 1) * periodUnits_ + UnitsPerMicro - 1) / UnitsPerMicro;
+        wake = startMicros_ + (nextTickUnits_ + (ticksAhead - 1) * periodUnits_ + UnitsPerMicro - 1) / UnitsPerMicro;
     } else if (!awaitingKey) {
         wake = NextTickMicros();
     }

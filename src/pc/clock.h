@@ -70,8 +70,8 @@ private:
     uint64_t tickCount_ = 0;
     bool interruptsEnabled_ = true;
     bool inTimerInterrupt_ = false;
-    bool retracePolled_ = false;   // the last read of Input Status 1 found no retrace
-    bool inputArrived_ = false;    // an input event came during this idle step
+    bool retracePolled_ = false;  // the last read of Input Status 1 found no retrace
+    bool inputArrived_ = false;   // an input event came during this idle step
 };
 
 }  // namespace pc

@@ -16,8 +16,16 @@ public:
     // Claims 3C7h-3C9h; entries 0..63 hold the standard palette.
     explicit Dac(IoBus& bus);
 
-    void WriteIndex(uint8_t index) { writeIndex_ = index; writeComponent_ = 0; }
-    void ReadIndex(uint8_t index) { readIndex_ = index; readComponent_ = 0; }
+    void WriteIndex(uint8_t index)
+    {
+        writeIndex_ = index;
+        writeComponent_ = 0;
+    }
+    void ReadIndex(uint8_t index)
+    {
+        readIndex_ = index;
+        readComponent_ = 0;
+    }
     void WriteData(uint8_t value)
     {
         uint8_t* entry = &entries_[writeIndex_].red;

@@ -15,7 +15,7 @@ inline constexpr uint16_t InvalidFunction = 1;
 inline constexpr uint16_t InvalidAccess = 12;
 }  // namespace DosError
 
-constexpr int Device = -2;        // handles_ entry of a standard device
+constexpr int Device = -2;  // handles_ entry of a standard device
 constexpr int Closed = -1;
 constexpr uint16_t FirstFile = 5;
 constexpr size_t HandleCount = 20;
@@ -32,8 +32,8 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // A name that points nowhere finds no path.
@@ -65,8 +65,8 @@ Dos::~Dos()
 
 int Dos::OpenHandles() const
 {
-    return static_cast<int>(std::count_if(handles_.begin() + FirstFile, handles_.end(),
-                                          [](int fd) { return fd >= 0; }));
+    return static_cast<int>(
+        std::count_if(handles_.begin() + FirstFile, handles_.end(), [](int fd) { return fd >= 0; }));
 }
 
 void Dos::Call(Registers& r)
@@ -115,10 +115,7 @@ std::string Dos::Resolve(const std::string& name) const
     return match == nullptr ? name : name.substr(0, leafAt) + *match;
 }
 
-int Dos::HostFd(uint16_t handle) const
-{
-    return handle < handles_.size() ? handles_[handle] : Closed;
-}
+int Dos::HostFd(uint16_t handle) const { return handle < handles_.size() ? handles_[handle] : Closed; }
 
 uint16_t Dos::NewHandle(int fd)
 {

@@ -51,7 +51,7 @@ private:
 
     Machine& machine_;
     host::HostFiles& files_;
-    std::vector<int> handles_;  // DOS handle -> host descriptor, -1 when closed; 0-4 standard
+    std::vector<int> handles_;                  // DOS handle -> host descriptor, -1 when closed; 0-4 standard
     std::vector<host::HostFiles::Mode> modes_;  // the access each handle was opened with
     std::vector<int64_t> positions_;            // each handle's file position
 };

@@ -52,9 +52,7 @@ void Ega::WriteWords(uint16_t offset, uint16_t value, uint32_t count)
         return;
     }
     // With the whole byte selected each store's result is independent of the latches.
-    const auto result = [this](uint8_t byte) {
-        return ((byte * 0x01010101u) & ~enableSetReset32_) | setReset32_;
-    };
+    const auto result = [this](uint8_t byte) { return ((byte * 0x01010101u) & ~enableSetReset32_) | setReset32_; };
     const uint32_t low = result(static_cast<uint8_t>(value)) & mapMask32_;
     const uint32_t high = result(static_cast<uint8_t>(value >> 8)) & mapMask32_;
     const uint32_t keep = ~mapMask32_;

@@ -101,14 +101,14 @@ private:
     uint8_t seqIndex_ = 0;
     uint32_t mapMask_ = 0x0F;
     // Derived from the registers: every plane's byte of a 32-bit word.
-    uint32_t setReset32_ = 0;        // Set/Reset planes that Enable Set/Reset selects
+    uint32_t setReset32_ = 0;  // Set/Reset planes that Enable Set/Reset selects
     uint32_t enableSetReset32_ = 0;
     uint32_t bitMask32_ = 0xFFFFFFFFu;
     uint32_t mapMask32_ = 0xFFFFFFFFu;
     uint8_t readShift_ = 0;
     bool readMode1_ = false;
-    bool slowWrite_ = false;         // write mode 1-3, a rotation or a logical function
-    uint32_t latches_ = 0;           // plane k in byte k
+    bool slowWrite_ = false;  // write mode 1-3, a rotation or a logical function
+    uint32_t latches_ = 0;    // plane k in byte k
     std::array<uint32_t, 0x10000> planes_{};
 };
 

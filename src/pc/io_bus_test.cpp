@@ -29,9 +29,12 @@ TEST(IoBus, SplitsWordWritesAcrossPortsAndAnswersUnclaimedReadsWithFF)
     EXPECT_EQ(readWrite.written, (std::vector<uint8_t>{0x34, 0xAB}));
     EXPECT_EQ(writeOnly.written, (std::vector<uint8_t>{0x12}));
 
-    struct Case { uint16_t port; uint8_t value; };
-    for (const Case c : {Case{0x300, 0x5A}, Case{0x301, 0xFF}, Case{0x302, 0xFF}, Case{0x3FF, 0xFF},
-                         Case{0x400, 0xFF}, Case{0xFFFF, 0xFF}}) {
+    struct Case {
+        uint16_t port;
+        uint8_t value;
+    };
+    for (const Case c : {Case{0x300, 0x5A}, Case{0x301, 0xFF}, Case{0x302, 0xFF}, Case{0x3FF, 0xFF}, Case{0x400, 0xFF},
+                         Case{0xFFFF, 0xFF}}) {
         SCOPED_TRACE(testing::Message() << std::hex << "port " << c.port);
         EXPECT_EQ(bus.InB(c.port), c.value);
     }

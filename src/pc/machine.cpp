@@ -23,9 +23,7 @@ void Machine::Deliver(const host::InputEvent& event)
     using Kind = host::InputEvent::Kind;
     clock_.NoteInput();
     switch (event.kind) {
-    case Kind::Key:
-        keyboard_.Buffer().Push(event.ascii, event.scan);
-        break;
+    case Kind::Key: keyboard_.Buffer().Push(event.ascii, event.scan); break;
     case Kind::PrintScreen: {
         Registers r{};
         Interrupt(0x05, r);

@@ -48,10 +48,7 @@ public:
     uint8_t InB(uint16_t port) { return bus_.InB(port); }
 
     // Display memory at segments A000h-AFFFh.
-    uint8_t ReadByte(uint16_t segment, uint16_t offset)
-    {
-        return ega_.Read(VideoOffset(segment, offset));
-    }
+    uint8_t ReadByte(uint16_t segment, uint16_t offset) { return ega_.Read(VideoOffset(segment, offset)); }
     void WriteByte(uint16_t segment, uint16_t offset, uint8_t value)
     {
         const uint16_t at = VideoOffset(segment, offset);

@@ -166,11 +166,11 @@ TEST(MachineVideo, AStringStoreEqualsItsWordStores)
         uint8_t enableSetReset, setReset, bitMask, mapMask;
         uint16_t offset;
     };
-    for (const Case c : {Case{"plain bytes", 0x00, 0x00, 0xFF, 0x0F, 2240},
-                         Case{"set/reset colour", 0x0F, 0x05, 0xFF, 0x0F, 2240},
-                         Case{"map mask 07h", 0x00, 0x00, 0xFF, 0x07, 100},
-                         Case{"bit mask keeps latched pixels", 0x0F, 0x0A, 0x3C, 0x0F, 3000},
-                         Case{"wrapping at the segment's end", 0x00, 0x00, 0xFF, 0x0F, 0x7FF0}}) {
+    for (const Case c :
+         {Case{"plain bytes", 0x00, 0x00, 0xFF, 0x0F, 2240}, Case{"set/reset colour", 0x0F, 0x05, 0xFF, 0x0F, 2240},
+          Case{"map mask 07h", 0x00, 0x00, 0xFF, 0x07, 100},
+          Case{"bit mask keeps latched pixels", 0x0F, 0x0A, 0x3C, 0x0F, 3000},
+          Case{"wrapping at the segment's end", 0x00, 0x00, 0xFF, 0x0F, 0x7FF0}}) {
         SCOPED_TRACE(c.name);
         PcFixture words, string;
         for (PcFixture* pc : {&words, &string}) {
@@ -214,8 +214,8 @@ TEST(Machine, TwoMachinesKeepTheirOwnState)
         int keys;
         uint32_t heapUsed;
     };
-    for (const Case& c : {Case{"first", first, 65536, 0x0F, 0x03, 0, 0},
-                          Case{"second", second, 1193, 0x03, 0x10, 1, 100}}) {
+    for (const Case& c :
+         {Case{"first", first, 65536, 0x0F, 0x03, 0, 0}, Case{"second", second, 1193, 0x03, 0x10, 1, 100}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.pc.Machine().Timer().Divisor(0), c.divisor);
         EXPECT_EQ(c.pc.Machine().Adapter().MapMask(), c.mapMask);

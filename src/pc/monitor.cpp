@@ -4,8 +4,7 @@ namespace pc {
 
 Monitor::Monitor(host::Host& host, const Ega& ega, const Dac& dac)
     : host_(host), ega_(ega), dac_(dac), shownDacWrites_(dac.DataWrites())
-{
-}
+{}
 
 host::Frame Monitor::Frame() const { return host::Frame(ega_.Planes(), start_, graphics_, dac_.Palette()); }
 

@@ -55,10 +55,7 @@ inline void PollTimer() { pc::Current().PollTimer(); }
 
 // One pass of a wait loop (see Clock::Idle). A loop that polls a counter, the retrace
 // bit or the keyboard calls it once per pass and never spins without it.
-inline void Idle(uint32_t ticksAhead = 0, bool awaitingKey = false)
-{
-    pc::Current().Idle(ticksAhead, awaitingKey);
-}
+inline void Idle(uint32_t ticksAhead = 0, bool awaitingKey = false) { pc::Current().Idle(ticksAhead, awaitingKey); }
 
 // The exit-procedure chain: its head.
 inline FarProc GetExitProc() { return pc::Current().ExitProc(); }

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 namespace Port {
-inline constexpr uint16_t PicCommand = 0x20;     // 20h = non-specific end of interrupt
+inline constexpr uint16_t PicCommand = 0x20;  // 20h = non-specific end of interrupt
 inline constexpr uint16_t PitChannel0 = 0x40;
 inline constexpr uint16_t PitChannel2 = 0x42;
 inline constexpr uint16_t PitControl = 0x43;
-inline constexpr uint16_t SpeakerGate = 0x61;    // bit 0 channel-2 gate, bit 1 speaker data
+inline constexpr uint16_t SpeakerGate = 0x61;  // bit 0 channel-2 gate, bit 1 speaker data
 inline constexpr uint16_t SeqIndex = 0x3C4;
 inline constexpr uint16_t SeqData = 0x3C5;
 inline constexpr uint16_t DacReadIndex = 0x3C7;

@@ -106,8 +106,8 @@ void Xms::Move(Registers& r)
         return;
     }
     // The bytes an end of the move addresses, or the error that refuses it.
-    const auto locate = [this, length](uint16_t handle, uintptr_t offset, uint8_t badHandle,
-                                       uint8_t badOffset, uint8_t*& at) -> uint8_t {
+    const auto locate = [this, length](uint16_t handle, uintptr_t offset, uint8_t badHandle, uint8_t badOffset,
+                                       uint8_t*& at) -> uint8_t {
         if (handle == 0) {
             at = reinterpret_cast<uint8_t*>(offset);
             return at == nullptr && length > 0 ? badOffset : 0;
@@ -124,8 +124,8 @@ void Xms::Move(Registers& r)
     uint8_t error = locate(params->sourceHandle, params->sourceOffset, XmsError::InvalidSourceHandle,
                            XmsError::InvalidSourceOffset, source);
     if (error == 0) {
-        error = locate(params->destHandle, params->destOffset, XmsError::InvalidDestHandle,
-                       XmsError::InvalidDestOffset, dest);
+        error = locate(params->destHandle, params->destOffset, XmsError::InvalidDestHandle, XmsError::InvalidDestOffset,
+                       dest);
     }
     if (error != 0) {
         Refuse(r, error);

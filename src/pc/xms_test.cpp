@@ -95,8 +95,11 @@ TEST(Xms, MoveRoundTrip)
     PcFixture pc;
     const uint16_t handle = Allocate(2);
     std::array<uint8_t, 8> out{1, 2, 3, 4, 5, 6, 7, 8};
-    Registers r = Move({.length = 6, .sourceHandle = 0, .sourceOffset = Address(out.data()),
-                        .destHandle = handle, .destOffset = 1021});  // across the first KB
+    Registers r = Move({.length = 6,
+                        .sourceHandle = 0,
+                        .sourceOffset = Address(out.data()),
+                        .destHandle = handle,
+                        .destOffset = 1021});  // across the first KB
     EXPECT_EQ(r.ax, 1);
     const std::vector<uint8_t>& block = *pc.Machine().XmsDriver().Block(handle);
     EXPECT_EQ(block[1020], 0);
@@ -106,19 +109,24 @@ TEST(Xms, MoveRoundTrip)
 
     std::array<uint8_t, 8> back{};
     back.fill(0xEE);
-    r = Move({.length = 4, .sourceHandle = handle, .sourceOffset = 1022,
-              .destHandle = 0, .destOffset = Address(back.data() + 1)});
+    r = Move({.length = 4,
+              .sourceHandle = handle,
+              .sourceOffset = 1022,
+              .destHandle = 0,
+              .destOffset = Address(back.data() + 1)});
     EXPECT_EQ(r.ax, 1);
     EXPECT_EQ(back, (std::array<uint8_t, 8>{0xEE, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE}));
 
     // Within one block, overlapping, and to the block's last byte.
-    r = Move({.length = 4, .sourceHandle = handle, .sourceOffset = 1021,
-              .destHandle = handle, .destOffset = 1023});
+    r = Move({.length = 4, .sourceHandle = handle, .sourceOffset = 1021, .destHandle = handle, .destOffset = 1023});
     EXPECT_EQ(r.ax, 1);
     EXPECT_EQ(block[1023], 1);
     EXPECT_EQ(block[1026], 4);
-    r = Move({.length = 2, .sourceHandle = 0, .sourceOffset = Address(out.data()),
-              .destHandle = handle, .destOffset = 2046});
+    r = Move({.length = 2,
+              .sourceHandle = 0,
+              .sourceOffset = Address(out.data()),
+              .destHandle = handle,
+              .destOffset = 2046});
     EXPECT_EQ(r.ax, 1);
     EXPECT_EQ(block[2047], 2);
 }
@@ -141,10 +149,8 @@ TEST(Xms, MoveErrors)
         {"destination handle", {2, 0, at, 77, 0}, pc::XmsError::InvalidDestHandle},
         {"source offset past the end", {2, handle, 1024, 0, at}, pc::XmsError::InvalidSourceOffset},
         {"source end past the end", {4, handle, 1022, 0, at}, pc::XmsError::InvalidSourceOffset},
-        {"destination end past the end", {4, 0, at, handle, 1021},
-         pc::XmsError::InvalidDestOffset},
-        {"destination offset far out", {2, 0, at, handle, 0xFFFFFFFFu},
-         pc::XmsError::InvalidDestOffset},
+        {"destination end past the end", {4, 0, at, handle, 1021}, pc::XmsError::InvalidDestOffset},
+        {"destination offset far out", {2, 0, at, handle, 0xFFFFFFFFu}, pc::XmsError::InvalidDestOffset},
         {"no conventional source", {2, 0, 0, handle, 0}, pc::XmsError::InvalidSourceOffset},
     };
     for (const Case& c : cases) {
@@ -155,8 +161,8 @@ TEST(Xms, MoveErrors)
     }
     const std::vector<uint8_t>& block = *pc.Machine().XmsDriver().Block(handle);
     EXPECT_EQ(std::count(block.begin(), block.end(), 0), 1024);  // refused moves wrote nothing
-    EXPECT_EQ(Move({.length = 0, .sourceHandle = handle, .sourceOffset = 1024,
-                    .destHandle = 0, .destOffset = at}).ax, 1);
+    EXPECT_EQ(Move({.length = 0, .sourceHandle = handle, .sourceOffset = 1024, .destHandle = 0, .destOffset = at}).ax,
+              1);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ inline constexpr uint16_t WriteFault = 29;
 }  // namespace DosError
 
 uint16_t DosOpen(const std::string& name, uint8_t accessMode, uint16_t& handle);  // 0 read, 1 write, 2 both
-uint16_t DosCreate(const std::string& name, uint16_t& handle);  // truncates an existing file
+uint16_t DosCreate(const std::string& name, uint16_t& handle);                    // truncates an existing file
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& got);
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& written);
 // Moves to position from the start of the file (AL = 0).

@@ -43,10 +43,7 @@ ShortString TrimRightChars(const ShortString& chars, const ShortString& s)
     return ShortString(s.View().substr(0, end));
 }
 
-ShortString TrimSpaces(const ShortString& s)
-{
-    return TrimLeftChars(SpaceChars, TrimRightChars(SpaceChars, s));
-}
+ShortString TrimSpaces(const ShortString& s) { return TrimLeftChars(SpaceChars, TrimRightChars(SpaceChars, s)); }
 
 void* HeapAllocate(uint16_t size)
 {
@@ -82,7 +79,4 @@ HeapStr StrToHeap(const ShortString& s)
     return heap;
 }
 
-void FreeHeapStr(HeapStr p)
-{
-    p.Release();
-}
+void FreeHeapStr(HeapStr p) { p.Release(); }

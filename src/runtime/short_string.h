@@ -19,7 +19,7 @@ struct ShortString {
         length = static_cast<uint8_t>(text.size() > 255 ? 255 : text.size());
         std::memcpy(chars, text.data(), length);
     }
-    ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
+    ShortString(const char* text) : ShortString(std::string_view(text)) {}         // NOLINT
     ShortString(const std::string& text) : ShortString(std::string_view(text)) {}  // NOLINT
     std::string_view View() const { return {chars, length}; }
     std::string Str() const { return std::string(chars, length); }
@@ -56,8 +56,7 @@ public:
     // The characters; the null handle reads as the empty string.
     std::string_view View() const
     {
-        return block_ ? std::string_view(reinterpret_cast<const char*>(block_ + 1), block_[0])
-                      : std::string_view();
+        return block_ ? std::string_view(reinterpret_cast<const char*>(block_ + 1), block_[0]) : std::string_view();
     }
     ShortString Get() const { return ShortString(View()); }
     // Bytes of the block: 0 for the null handle, else length + 1.

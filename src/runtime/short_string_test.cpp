@@ -10,11 +10,11 @@ namespace {
 
 TEST(UpperCaseStr, ChangesOnlyLettersAToZ)
 {
-    struct Case { std::string in, out; };
-    for (const Case& c : {Case{"ChaoticMorph", "CHAOTICMORPH"},
-                          Case{"[setup]=a1;z{`}@", "[SETUP]=A1;Z{`}@"},
-                          Case{"\x81\xe4\xff\t\x7b", "\x81\xe4\xff\t\x7b"},
-                          Case{"", ""}}) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : {Case{"ChaoticMorph", "CHAOTICMORPH"}, Case{"[setup]=a1;z{`}@", "[SETUP]=A1;Z{`}@"},
+                          Case{"\x81\xe4\xff\t\x7b", "\x81\xe4\xff\t\x7b"}, Case{"", ""}}) {
         SCOPED_TRACE(c.in);
         const ShortString upper = UpperCaseStr(c.in);
         EXPECT_EQ(upper.Str(), c.out);
@@ -23,14 +23,12 @@ TEST(UpperCaseStr, ChangesOnlyLettersAToZ)
 
 TEST(Trim, RemovesOnlySetMembersAtTheEnds)
 {
-    struct Case { std::string chars, in, left, right; };
-    for (const Case& c : {Case{" ", "", "", ""},
-                          Case{" ", "    ", "", ""},
-                          Case{" ", "  a b  ", "a b  ", "  a b"},
-                          Case{" ", "\ta\t", "\ta\t", "\ta\t"},
-                          Case{" ", " \t x", "\t x", " \t x"},
-                          Case{"xy", "yxAyx", "Ayx", "yxA"},
-                          Case{"", "  a  ", "  a  ", "  a  "}}) {
+    struct Case {
+        std::string chars, in, left, right;
+    };
+    for (const Case& c : {Case{" ", "", "", ""}, Case{" ", "    ", "", ""}, Case{" ", "  a b  ", "a b  ", "  a b"},
+                          Case{" ", "\ta\t", "\ta\t", "\ta\t"}, Case{" ", " \t x", "\t x", " \t x"},
+                          Case{"xy", "yxAyx", "Ayx", "yxA"}, Case{"", "  a  ", "  a  ", "  a  "}}) {
         SCOPED_TRACE("[" + c.in + "] by [" + c.chars + "]");
         EXPECT_EQ(TrimLeftChars(c.chars, c.in).Str(), c.left);
         EXPECT_EQ(TrimRightChars(c.chars, c.in).Str(), c.right);

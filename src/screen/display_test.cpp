@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_state.h"
 #include "fixture/test_machine.h"
+#include "screen/screen_state.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ TEST(WriteSemantics, MaskedWriteChangesOnlyTheSelectedPixels)
 TEST(WriteSemantics, WithoutTheLatchReadOtherPixelsTakeTheLatchedByte)
 {
     TestMachine pc;
-    Plot(0, 1, 9);                // row 1, byte 80: pixel 0 colour 9
-    ReadByte(0xA000, 0);          // latches now hold byte 0, all colour 0
+    Plot(0, 1, 9);        // row 1, byte 80: pixel 0 colour 9
+    ReadByte(0xA000, 0);  // latches now hold byte 0, all colour 0
     SetGc(Gc::EnableSetReset, 0x0F);
     SetGc(Gc::SetReset, 4);
     SetGc(Gc::BitMask, 0x01);
-    WriteByte(0xA000, 80, 0x00);  // pixel 7 of row 1, no read of that byte first
+    WriteByte(0xA000, 80, 0x00);      // pixel 7 of row 1, no read of that byte first
     EXPECT_EQ(pc.Pixel(0, 0, 1), 0);  // lost: the latch had colour 0 there
     EXPECT_EQ(pc.Pixel(0, 7, 1), 4);
 }
@@ -75,9 +75,12 @@ TEST(WriteSemantics, PlanesTakeTheWrittenByteWithoutEnableSetReset)
 
 TEST(FillRect, CoversWholeBytes)
 {
-    struct Case { uint16_t x, width; int first, last; };
-    for (const Case c : {Case{101, 36, 96, 135}, Case{101, 37, 96, 135}, Case{9, 33, 8, 39},
-                         Case{100, 229, 96, 327}, Case{100, 445, 96, 543}, Case{0, 640, 0, 639}}) {
+    struct Case {
+        uint16_t x, width;
+        int first, last;
+    };
+    for (const Case c : {Case{101, 36, 96, 135}, Case{101, 37, 96, 135}, Case{9, 33, 8, 39}, Case{100, 229, 96, 327},
+                         Case{100, 445, 96, 543}, Case{0, 640, 0, 639}}) {
         SCOPED_TRACE(testing::Message() << "x=" << c.x << " width=" << c.width);
         TestMachine pc;
         FillRect(c.x, 20, c.width, 10, 0xFF, 0);
@@ -99,7 +102,9 @@ TEST(FillRect, CoversWholeBytes)
 
 TEST(FillRect, NarrowWidthsAndZeroHeightWriteNothing)
 {
-    struct Case { uint16_t width, height; };
+    struct Case {
+        uint16_t width, height;
+    };
     for (const Case c : {Case{0, 10}, Case{3, 10}, Case{40, 0}}) {
         SCOPED_TRACE(testing::Message() << "width=" << c.width << " height=" << c.height);
         TestMachine pc;
@@ -126,7 +131,9 @@ TEST(FillRect, ClearsAndPaintsTheChosenPageOnly)
 TEST(FillRect, WithMapMask07KeepsOnlyTheBrightBit)
 {
     TestMachine pc;
-    struct Case { uint8_t before, after; };
+    struct Case {
+        uint8_t before, after;
+    };
     const Case cases[] = {{13, 8}, {7, 0}, {15, 8}, {8, 8}, {0, 0}};
     for (int i = 0; i < 5; ++i) Plot(8 * i + 3, 40, cases[i].before);
     SetMapMask(0x07);
@@ -156,13 +163,16 @@ TEST(FillRect, LeavesTheRegistersForWholeByteWrites)
 
 TEST(FrameRect, DrawsTheEdgesAndBlanksInsideTheSides)
 {
-    struct Case { uint16_t height; int bottom; };
+    struct Case {
+        uint16_t height;
+        int bottom;
+    };
     for (const Case c : {Case{24, 113}, Case{159, 248}}) {
         SCOPED_TRACE(c.height);
         TestMachine pc;
         FillRect(0, 0, 640, 350, 0xFF, 0);
         FillRect(0, 0, 640, 350, 0x00, 1);
-        FillRect(0, 90, 640, 1, 0x00, 0);       // the top edge row and the one below it black
+        FillRect(0, 90, 640, 1, 0x00, 0);  // the top edge row and the one below it black
         FillRect(0, c.bottom, 640, 1, 0x00, 0);
         DrawPage = 0;
         FrameRect(100, 90, 445, c.height);
@@ -179,7 +189,7 @@ TEST(FrameRect, DrawsTheEdgesAndBlanksInsideTheSides)
             EXPECT_EQ(Row(pc, 0, y, 96, 104), left) << "row " << y;
             std::vector<uint8_t> right{15, 0, 0, 0, 0, 0, 0, 0, 15};
             EXPECT_EQ(Row(pc, 0, y, 535, 543), right) << "row " << y;
-            EXPECT_EQ(pc.Pixel(0, 95, y), 15);   // outside: untouched
+            EXPECT_EQ(pc.Pixel(0, 95, y), 15);  // outside: untouched
             EXPECT_EQ(pc.Pixel(0, 544, y), 15);
             EXPECT_EQ(pc.Pixel(0, 320, y), 15);  // inside: untouched
         }
@@ -228,7 +238,10 @@ TEST(ClearRows, BlanksTheRowsWhateverEnableSetResetHolds)
 
 TEST(ShowPage, SelectsTheDisplayStart)
 {
-    struct Case { uint8_t page; uint16_t start; };
+    struct Case {
+        uint8_t page;
+        uint16_t start;
+    };
     for (const Case c : {Case{1, 0x8000}, Case{0, 0x0000}}) {
         SCOPED_TRACE(static_cast<int>(c.page));
         TestMachine pc;
@@ -304,7 +317,10 @@ TEST(VideoMode, SavedModeComesBack)
 
 TEST(InitDisplay, VgaPresentFromTheDisplayCombinationCode)
 {
-    struct Case { uint8_t code; uint8_t vga; };
+    struct Case {
+        uint8_t code;
+        uint8_t vga;
+    };
     for (const Case c : {Case{0x08, 8}, Case{0x04, 0}, Case{0x07, 0}}) {
         SCOPED_TRACE(static_cast<int>(c.code));
         pc::MachineConfig config;
@@ -336,7 +352,10 @@ TEST(InitDisplay, SetsTheModeWithTheGreyRamps)
 
 TEST(InitDisplay, ReadsTheMouseBackFromWhereItPutIt)
 {
-    struct Case { bool mouse; uint16_t x, y; };
+    struct Case {
+        bool mouse;
+        uint16_t x, y;
+    };
     for (const Case c : {Case{true, 32, 32}, Case{false, 0, 0}}) {
         SCOPED_TRACE(c.mouse);
         pc::MachineConfig config;

@@ -34,7 +34,10 @@ struct FadeMachine {
 
 TEST(FadePaletteEntry, WritesOneLevelAStep)
 {
-    struct Case { uint8_t delay, steps, fadeOut; int first, last; };
+    struct Case {
+        uint8_t delay, steps, fadeOut;
+        int first, last;
+    };
     for (const Case c : {Case{5, 63, 0, 0, 62}, Case{0, 24, 1, 63, 40}, Case{0, 1, 1, 63, 63}, Case{0, 1, 0, 0, 0},
                          Case{2, 63, 1, 63, 1}, Case{0, 0, 0, 0, 0}, Case{0, 0, 1, 63, 63}, Case{0, 64, 0, 0, 62},
                          Case{0, 255, 1, 63, 1}}) {

@@ -9,7 +9,7 @@
 
 inline constexpr uint16_t LogoWidth = 216;
 inline constexpr uint16_t LogoRows = 24;
-inline constexpr uint16_t LogoBytesPerRow = LogoWidth / 8;                // 27
-inline constexpr uint16_t LogoBitmapSize = LogoRows * LogoBytesPerRow;   // 648
+inline constexpr uint16_t LogoBytesPerRow = LogoWidth / 8;              // 27
+inline constexpr uint16_t LogoBitmapSize = LogoRows * LogoBytesPerRow;  // 648
 
 extern const std::array<uint8_t, LogoBitmapSize> LogoBitmap;

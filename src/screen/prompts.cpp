@@ -23,7 +23,7 @@ constexpr uint8_t PromptPage = 0;
 
 constexpr double BlinkIntervalMs = 1000.0 / 6;
 constexpr uint16_t FirstBlinkTick = static_cast<uint16_t>(BlinkIntervalMs) + 1;  // 167
-constexpr uint16_t FieldWidth = 36;   // five bytes
+constexpr uint16_t FieldWidth = 36;                                              // five bytes
 constexpr uint16_t FieldHeight = 10;
 constexpr uint16_t BeepHz = 1000;
 constexpr uint16_t BeepMs = 5;

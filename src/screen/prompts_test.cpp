@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "devices/timer.h"
+#include "fixture/test_machine.h"
 #include "screen/display.h"
 #include "screen/text.h"
-#include "fixture/test_machine.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ TEST(AskYesNo, AnswersAndTheirDrawing)
         EXPECT_EQ(pc.Machine().Keyboard().Count(), 0);
 
         const std::vector<uint8_t> shown = Line(pc, 135);
-        std::vector<Piece> pieces{{106, 4, "Intro message? "}, {203, 7, "(Y/N) "},
-                                  {243, 9, c.answer != 0 ? "[YES] " : "[NO] "}};
+        std::vector<Piece> pieces{
+            {106, 4, "Intro message? "}, {203, 7, "(Y/N) "}, {243, 9, c.answer != 0 ? "[YES] " : "[NO] "}};
         if (c.typed) pieces.push_back({281, 15, c.typed});
         EXPECT_EQ(shown, Expected(pc, 135, pieces));
     }
@@ -130,8 +130,11 @@ TEST(AskYesNo, TypedAnswerStandsAfterTheLongerDefault)
     ASSERT_TRUE(AskYesNo(105, 171, 4, "Cycle colors?", answer));
     const auto shownAt = static_cast<uint16_t>(105 + TextWidth("Cycle colors? (Y/N) "));
     const std::vector<uint8_t> shown = Line(pc, 171);
-    EXPECT_EQ(shown, Expected(pc, 171, {{105, 4, "Cycle colors? "}, {static_cast<uint16_t>(shownAt - 40), 7, "(Y/N) "},
-                                        {shownAt, 9, "[YES] "}, {static_cast<uint16_t>(shownAt + 38), 15, "NO"}}));
+    EXPECT_EQ(shown, Expected(pc, 171,
+                              {{105, 4, "Cycle colors? "},
+                               {static_cast<uint16_t>(shownAt - 40), 7, "(Y/N) "},
+                               {shownAt, 9, "[YES] "},
+                               {static_cast<uint16_t>(shownAt + 38), 15, "NO"}}));
 }
 
 TEST(AskYesNo, WaitingWithNoInputLeftIsADeadEnd)
@@ -153,8 +156,9 @@ TEST(AskNumber, DrawsAtTheDocumentedPositionsAndStoresTheEntry)
     EXPECT_EQ(value, 800);
     EXPECT_EQ(Beeps(pc), 0);
     const std::vector<uint8_t> shown = Line(pc, 207);
-    EXPECT_EQ(shown, Expected(pc, 207, {{105, 4, ObjectQuestion}, {352, 7, " (100..800) "}, {426, 9, "[200] "},
-                                        {463, 15, "800"}}));
+    EXPECT_EQ(
+        shown,
+        Expected(pc, 207, {{105, 4, ObjectQuestion}, {352, 7, " (100..800) "}, {426, 9, "[200] "}, {463, 15, "800"}}));
 }
 
 TEST(AskNumber, FieldClearCoversFiveBytesOfTenRows)
@@ -176,8 +180,8 @@ TEST(AskNumber, FieldClearCoversFiveBytesOfTenRows)
 TEST(AskNumber, RejectedEntryBeepsAndStaysForCorrection)
 {
     TestMachine pc;
-    Press(pc, {Char('9'), Char('9'), Char('9'), Enter, Char('9'), Backspace, Backspace, Backspace, Char('8'),
-               Char('0'), Char('0'), Enter});
+    Press(pc, {Char('9'), Char('9'), Char('9'), Enter, Char('9'), Backspace, Backspace, Backspace, Char('8'), Char('0'),
+               Char('0'), Enter});
     int32_t value = 200;
     EXPECT_TRUE(AskNumber(105, 207, 4, ObjectQuestion, 100, 800, 3, value));
     EXPECT_EQ(value, 800);
@@ -196,18 +200,31 @@ TEST(AskNumber, DigitsStayAfterTheBeepAndAFourthIsIgnored)
     EXPECT_EQ(value, 200);
     EXPECT_EQ(Beeps(pc), 1);
     const std::vector<uint8_t> shown = Line(pc, 207);
-    EXPECT_EQ(shown, Expected(pc, 207, {{105, 4, ObjectQuestion}, {352, 7, " (100..800) "}, {426, 9, "[200] "},
-                                        {463, 15, "999"}}));
+    EXPECT_EQ(
+        shown,
+        Expected(pc, 207, {{105, 4, ObjectQuestion}, {352, 7, " (100..800) "}, {426, 9, "[200] "}, {463, 15, "999"}}));
 }
 
 TEST(AskNumber, RangeCheck)
 {
-    struct Case { const char* digits; int32_t min, max; uint8_t maxDigits; std::optional<int32_t> stored; };
+    struct Case {
+        const char* digits;
+        int32_t min, max;
+        uint8_t maxDigits;
+        std::optional<int32_t> stored;
+    };
     const Case cases[] = {
-        {"050", 100, 800, 3, std::nullopt}, {"100", 100, 800, 3, 100}, {"800", 100, 800, 3, 800},
-        {"99", 100, 800, 3, std::nullopt},  {"801", 100, 800, 3, std::nullopt}, {"0", 100, 800, 3, std::nullopt},
-        {"4", 4, 100, 3, 4},                {"004", 4, 100, 3, 4}, {"3", 4, 100, 3, std::nullopt},
-        {"2147483647", 0, INT32_MAX, 12, INT32_MAX}, {"2147483648", 0, INT32_MAX, 12, std::nullopt},
+        {"050", 100, 800, 3, std::nullopt},
+        {"100", 100, 800, 3, 100},
+        {"800", 100, 800, 3, 800},
+        {"99", 100, 800, 3, std::nullopt},
+        {"801", 100, 800, 3, std::nullopt},
+        {"0", 100, 800, 3, std::nullopt},
+        {"4", 4, 100, 3, 4},
+        {"004", 4, 100, 3, 4},
+        {"3", 4, 100, 3, std::nullopt},
+        {"2147483647", 0, INT32_MAX, 12, INT32_MAX},
+        {"2147483648", 0, INT32_MAX, 12, std::nullopt},
         {"99999999999", 0, INT32_MAX, 12, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -234,8 +251,10 @@ TEST(AskNumber, EnterOnAnEmptyFieldKeepsTheValue)
     EXPECT_EQ(Beeps(pc), 0);
     const std::vector<uint8_t> shown = Line(pc, 231);
     const auto rangeX = static_cast<uint16_t>(105 + TextWidth("Morphing duration?"));
-    EXPECT_EQ(shown, Expected(pc, 231, {{105, 4, "Morphing duration?"}, {rangeX, 7, " (4..100) "},
-                                        {static_cast<uint16_t>(rangeX + TextWidth(" (4..100) ")), 9, "[30] "}}));
+    EXPECT_EQ(shown, Expected(pc, 231,
+                              {{105, 4, "Morphing duration?"},
+                               {rangeX, 7, " (4..100) "},
+                               {static_cast<uint16_t>(rangeX + TextWidth(" (4..100) ")), 9, "[30] "}}));
 }
 
 TEST(AskNumber, EscAfterDigitsKeepsTheValueAndLeavesTheDigits)
@@ -246,8 +265,9 @@ TEST(AskNumber, EscAfterDigitsKeepsTheValueAndLeavesTheDigits)
     EXPECT_FALSE(AskNumber(105, 207, 4, ObjectQuestion, 100, 800, 3, value));
     EXPECT_EQ(value, 200);
     const std::vector<uint8_t> shown = Line(pc, 207);
-    EXPECT_EQ(shown, Expected(pc, 207, {{105, 4, ObjectQuestion}, {352, 7, " (100..800) "}, {426, 9, "[200] "},
-                                        {463, 15, "12"}}));
+    EXPECT_EQ(
+        shown,
+        Expected(pc, 207, {{105, 4, ObjectQuestion}, {352, 7, " (100..800) "}, {426, 9, "[200] "}, {463, 15, "12"}}));
 }
 
 TEST(AskNumber, NegativeBoundsAndValuesAreWrittenWithTheirSign)
@@ -258,8 +278,10 @@ TEST(AskNumber, NegativeBoundsAndValuesAreWrittenWithTheirSign)
     EXPECT_FALSE(AskNumber(10, 50, 4, "Q", -20, 5, 3, value));
     const auto rangeX = static_cast<uint16_t>(10 + TextWidth("Q"));
     const std::vector<uint8_t> shown = Line(pc, 50);
-    EXPECT_EQ(shown, Expected(pc, 50, {{10, 4, "Q"}, {rangeX, 7, " (-20..5) "},
-                                       {static_cast<uint16_t>(rangeX + TextWidth(" (-20..5) ")), 9, "[-7] "}}));
+    EXPECT_EQ(shown, Expected(pc, 50,
+                              {{10, 4, "Q"},
+                               {rangeX, 7, " (-20..5) "},
+                               {static_cast<uint16_t>(rangeX + TextWidth(" (-20..5) ")), 9, "[-7] "}}));
 }
 
 // Counts the cursor redraws of a prompt: each one waits for the retrace first.
@@ -283,9 +305,14 @@ int FieldClears(TestMachine& pc)
 TEST(AskNumber, CursorBlinksOnMsTicks)
 {
     // A key that comes with the tick of a toggle is taken first.
-    struct Case { uint16_t ticksBefore; uint64_t escAfterMs; int toggles; uint16_t ticksAtEnd; };
-    for (const Case c : {Case{0, 100, 0, 100}, Case{0, 600, 3, 99}, Case{500, 10, 1, 10}, Case{166, 2, 1, 1},
-                         Case{166, 1, 0, 167}}) {
+    struct Case {
+        uint16_t ticksBefore;
+        uint64_t escAfterMs;
+        int toggles;
+        uint16_t ticksAtEnd;
+    };
+    for (const Case c :
+         {Case{0, 100, 0, 100}, Case{0, 600, 3, 99}, Case{500, 10, 1, 10}, Case{166, 2, 1, 1}, Case{166, 1, 0, 167}}) {
         SCOPED_TRACE(testing::Message() << c.ticksBefore << " ticks before, Esc after " << c.escAfterMs << " ms");
         pc::MachineConfig config;
         config.retraceAlways = true;
@@ -314,10 +341,14 @@ TEST(AskNumber, WaitingWithNoInputLeftIsADeadEnd)
 
 TEST(ZeroPad, PadsToTheWidthAndNeverCuts)
 {
-    struct Case { int32_t value; uint8_t width; const char* text; };
-    for (const Case c : {Case{7, 3, "007"}, Case{42, 4, "0042"}, Case{1234, 3, "1234"}, Case{0, 3, "000"},
-                         Case{359, 3, "359"}, Case{40, 4, "0040"}, Case{5, 0, "5"},
-                         Case{2147483647, 4, "2147483647"}}) {
+    struct Case {
+        int32_t value;
+        uint8_t width;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{7, 3, "007"}, Case{42, 4, "0042"}, Case{1234, 3, "1234"}, Case{0, 3, "000"}, Case{359, 3, "359"},
+          Case{40, 4, "0040"}, Case{5, 0, "5"}, Case{2147483647, 4, "2147483647"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ZeroPad(c.value, c.width).View(), c.text);
     }

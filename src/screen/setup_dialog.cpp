@@ -68,8 +68,8 @@ bool AskQuestions()
         uint8_t& answer;
     };
     const YesNo flags[] = {
-        {106, "Intro message?", IntroMessage},  {106, "Display info?", DisplayInfo},
-        {106, "Big pixels?", BigPixels},        {105, "Cycle colors?", ChangePalette},
+        {106, "Intro message?", IntroMessage},    {106, "Display info?", DisplayInfo},
+        {106, "Big pixels?", BigPixels},          {105, "Cycle colors?", ChangePalette},
         {105, "Chaotic morphing?", ChaoticMorph}, {105, "Explosions?", Explosions},
     };
     int i = 0;

@@ -7,12 +7,12 @@
 
 #include "config/config_test_support.h"
 #include "devices/timer.h"
-#include "runtime/program_path.h"
+#include "fixture/test_machine.h"
 #include "pc/pc.h"
+#include "runtime/program_path.h"
 #include "screen/display.h"
 #include "screen/logo_bitmap.h"
 #include "screen/text.h"
-#include "fixture/test_machine.h"
 
 namespace {
 
@@ -73,12 +73,13 @@ public:
 std::string FileOf(const SettingsValues& s)
 {
     auto flag = [](int v) { return std::string(v != 0 ? "ON" : "OFF"); };
-    return "[SETUP]\r\nWaitAtStartup=" + std::to_string(s.waitAtStartup) + "\r\nIntroMessage=" +
-           flag(s.introMessage) + "\r\nDisplayInfo=" + flag(s.displayInfo) + "\r\nBigPixels=" + flag(s.bigPixels) +
+    return "[SETUP]\r\nWaitAtStartup=" + std::to_string(s.waitAtStartup) + "\r\nIntroMessage=" + flag(s.introMessage) +
+           "\r\nDisplayInfo=" + flag(s.displayInfo) + "\r\nBigPixels=" + flag(s.bigPixels) +
            "\r\nChangePalette=" + flag(s.changePalette) + "\r\nChaoticMorph=" + flag(s.chaoticMorph) +
            "\r\nExplosions=" + flag(s.explosions) + "\r\nNameNoise=" + flag(s.nameNoise) +
-           "\r\nObjectDuration=" + std::to_string(s.objectDuration) + "\r\nRandomMorphDuration=" +
-           flag(s.randomMorphDuration) + "\r\nMorphDuration=" + std::to_string(s.morphDuration) + "\r\n";
+           "\r\nObjectDuration=" + std::to_string(s.objectDuration) +
+           "\r\nRandomMorphDuration=" + flag(s.randomMorphDuration) +
+           "\r\nMorphDuration=" + std::to_string(s.morphDuration) + "\r\n";
 }
 
 // Rows first .. first+count-1 of a page.
@@ -134,7 +135,7 @@ TEST(SetupDialog, DrawsItsBoxOverADimmedPicture)
 {
     DialogMachine m;
     TestMachine& pc = m.pc;
-    Paint(0, 28, 320, 294, 12, 0);    // left half colour 12, right half colour 7
+    Paint(0, 28, 320, 294, 12, 0);  // left half colour 12, right half colour 7
     Paint(320, 28, 320, 294, 7, 0);
     pc.Machine().StartTrace();
     m.Press({Esc});
@@ -207,10 +208,11 @@ TEST(SetupDialog, AnswersTakeEffectAndAreSavedWhereverTheQuestionsEnd)
         {"every question answered",
          d,
          {'n', 'y', 'Y', Enter, 'N', 'n', '8', '0', '0', Enter, 'n', '4', Enter},
-         with(d, [](SettingsValues& s) {
-             s.introMessage = 0, s.displayInfo = 1, s.bigPixels = 1, s.chaoticMorph = 0, s.explosions = 0;
-             s.objectDuration = 800, s.morphDuration = 4;
-         })},
+         with(d,
+              [](SettingsValues& s) {
+                  s.introMessage = 0, s.displayInfo = 1, s.bigPixels = 1, s.chaoticMorph = 0, s.explosions = 0;
+                  s.objectDuration = 800, s.morphDuration = 4;
+              })},
         {"Esc at the third question keeps the first two answers",
          d,
          {'n', 'y', Esc},
@@ -218,16 +220,18 @@ TEST(SetupDialog, AnswersTakeEffectAndAreSavedWhereverTheQuestionsEnd)
         {"Esc after typing an object duration", d, {Enter, Enter, Enter, Enter, Enter, Enter, '5', '0', '0', Esc}, d},
         {"refused entries, corrected",
          d,
-         {Enter, Enter, Enter, Enter, Enter, Enter, '9', '9', '9', Enter, Backspace, Backspace, Backspace, '0', '5',
-          '0', Enter, Backspace, Backspace, Backspace, '1', '0', '0', Enter, Enter, '1', '0', '1', Enter, Backspace,
-          '0', Enter},
+         {Enter,     Enter,     Enter, Enter, Enter, Enter, '9',       '9',       '9',       Enter, Backspace,
+          Backspace, Backspace, '0',   '5',   '0',   Enter, Backspace, Backspace, Backspace, '1',   '0',
+          '0',       Enter,     Enter, '1',   '0',   '1',   Enter,     Backspace, '0',       Enter},
          with(d, [](SettingsValues& s) { s.objectDuration = 100, s.morphDuration = 100; })},
         {"Enter on empty fields keeps the durations",
          d,
          {Enter, Enter, Enter, Enter, Enter, Enter, Enter, Enter, Enter},
          d},
         // Random morphing on ends the questions: no key is left to answer a ninth.
-        {"Y at random morphing", d, {Enter, Enter, Enter, Enter, Enter, Enter, Enter, 'y'},
+        {"Y at random morphing",
+         d,
+         {Enter, Enter, Enter, Enter, Enter, Enter, Enter, 'y'},
          with(d, [](SettingsValues& s) { s.randomMorphDuration = 1; })},
         {"Enter at random morphing already on",
          with(d, [](SettingsValues& s) { s.randomMorphDuration = 1; }),
@@ -316,10 +320,18 @@ TEST(DrawSettingsHeader, ShowsTheSettingsAndTheInfoLineCaptionsOnBothPages)
         const char* text;
     };
     const Piece pieces[] = {
-        {0, 0, "Big dots:ON"},          {86, 0, "Clr cycle:OFF"},         {177, 0, "Chaotic morph:ON"},
-        {305, 0, "Explosions:ON"},      {406, 0, "Obj duration:800"},     {520, 0, "Morph duration:004"},
-        {0, 338, "Object: "},           {250, 338, "Points:"},            {340, 338, "XR:"},
-        {402, 338, "YR:"},              {460, 338, "ZR:"},                {530, 338, "Duration:"},
+        {0, 0, "Big dots:ON"},
+        {86, 0, "Clr cycle:OFF"},
+        {177, 0, "Chaotic morph:ON"},
+        {305, 0, "Explosions:ON"},
+        {406, 0, "Obj duration:800"},
+        {520, 0, "Morph duration:004"},
+        {0, 338, "Object: "},
+        {250, 338, "Points:"},
+        {340, 338, "XR:"},
+        {402, 338, "YR:"},
+        {460, 338, "ZR:"},
+        {530, 338, "Duration:"},
     };
     for (uint8_t page = 0; page <= 1; ++page) {
         SCOPED_TRACE(testing::Message() << "page " << int{page});

@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "fixture/test_machine.h"
 #include "screen/display.h"
 #include "screen/font.h"
-#include "fixture/test_machine.h"
 
 namespace {
 
@@ -49,10 +49,13 @@ bool GlyphInk(uint8_t code, int r, int column)
 
 TEST(TextWidth, SumsTheAdvances)
 {
-    struct Case { const char* text; uint16_t width; };
-    for (const Case c : {Case{"", 0}, Case{"(Y/N) ", 40}, Case{"[YES] ", 38}, Case{"[NO] ", 32},
-                         Case{"SETUP:", 44}, Case{"YES", 22}, Case{"NO", 16}, Case{"ON", 16}, Case{"OFF", 21},
-                         Case{"Intro message? ", 97}, Case{" ", 6}, Case{"\x01\x1F\x81\xFF", 0}}) {
+    struct Case {
+        const char* text;
+        uint16_t width;
+    };
+    for (const Case c : {Case{"", 0}, Case{"(Y/N) ", 40}, Case{"[YES] ", 38}, Case{"[NO] ", 32}, Case{"SETUP:", 44},
+                         Case{"YES", 22}, Case{"NO", 16}, Case{"ON", 16}, Case{"OFF", 21}, Case{"Intro message? ", 97},
+                         Case{" ", 6}, Case{"\x01\x1F\x81\xFF", 0}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(TextWidth(c.text), c.width);
     }
@@ -141,8 +144,12 @@ TEST(DrawText, WideGlyphAtShiftSevenSpansThreeBytes)
 TEST(DrawText, CodesWithoutGlyphsNeitherDrawNorAdvance)
 {
     TestMachine pc;
-    DrawText(50, 10, 15, 0, "A\x01\x1F\x80" "B");     // 128 is the degree sign
-    DrawText(50, 30, 15, 0, "A\x81\xC0\xFE\xFF" "B");
+    DrawText(50, 10, 15, 0,
+             "A\x01\x1F\x80"
+             "B");  // 128 is the degree sign
+    DrawText(50, 30, 15, 0,
+             "A\x81\xC0\xFE\xFF"
+             "B");
     DrawText(50, 50, 15, 0, "AB");
     DrawText(50, 70, 15, 0, "A B");
     DrawText(50 + TextWidth("A "), 90, 15, 0, "B");
@@ -173,7 +180,11 @@ TEST(DrawText, ContinuesAtThePenOfTheTextBefore)
 
 TEST(DrawText, PageOneIsA800AndEveryOtherValuePageZero)
 {
-    struct Case { uint8_t page; int drawn; int blank; };
+    struct Case {
+        uint8_t page;
+        int drawn;
+        int blank;
+    };
     for (const Case c : {Case{0, 0, 1}, Case{1, 1, 0}, Case{2, 0, 1}, Case{255, 0, 1}}) {
         SCOPED_TRACE(static_cast<int>(c.page));
         TestMachine pc;

@@ -66,8 +66,8 @@ public:
 
     // Starts argv in dir with the environment changes (an empty value unsets the variable).
     void Start(const std::vector<std::string>& argv, const std::string& dir,
-               const std::vector<std::pair<std::string, std::string>>& env = {}, const std::string& outPath = "/dev/null",
-               const std::string& errPath = "/dev/null", int extraFd = -1)
+               const std::vector<std::pair<std::string, std::string>>& env = {},
+               const std::string& outPath = "/dev/null", const std::string& errPath = "/dev/null", int extraFd = -1)
     {
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -188,14 +188,15 @@ public:
         setenv("DISPLAY", display_.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         if (!windowManager) return;
-        dir_.Write("rc.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                             "  <keyboard>\n"
-                             "    <keybind key=\"Print\"><action name=\"Execute\"><command>touch " +
-                                 (dir_ / "openbox-took-print") +
-                                 "</command></action></keybind>\n"
-                                 "  </keyboard>\n"
-                                 "</openbox_config>\n");
+        dir_.Write("rc.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                   "  <keyboard>\n"
+                   "    <keybind key=\"Print\"><action name=\"Execute\"><command>touch " +
+                       (dir_ / "openbox-took-print") +
+                       "</command></action></keybind>\n"
+                       "  </keyboard>\n"
+                       "</openbox_config>\n");
         openbox_.Start({Which("openbox"), "--config-file", dir_ / "rc.xml"}, dir_.Path(), {}, "/dev/null",
                        dir_ / "openbox.log");
         for (int i = 0; i < 500; ++i) {
@@ -334,8 +335,7 @@ protected:
     bool Lacks(Needs needs)
     {
         if (BuildHas(session_, needs)) return false;
-        std::cout << "[  SKIPPED ] this build has no " << (needs == Needs::Show ? "show" : "setup dialog")
-                  << " yet\n";
+        std::cout << "[  SKIPPED ] this build has no " << (needs == Needs::Show ? "show" : "setup dialog") << " yet\n";
         return true;
     }
 

@@ -17,13 +17,13 @@
 
 namespace {
 
+using desktop::BuildHas;
 using desktop::Child;
+using desktop::DesktopRun;
+using desktop::Needs;
+using desktop::QuickIni;
 using desktop::Session;
 using desktop::SleepMs;
-using desktop::Needs;
-using desktop::BuildHas;
-using desktop::QuickIni;
-using desktop::DesktopRun;
 
 TEST_F(DesktopRun, AKeyEndsTheShowWithExitZeroInAWindowAndFullScreen)
 {
@@ -98,8 +98,8 @@ TEST_F(DesktopRun, PrintScreenOpensTheSetupDialogPastTheWindowManager)
         ASSERT_TRUE(program.Running());
         // Intro no, info yes, big pixels yes, colours no, chaotic yes, explosions no; an
         // object duration of 999 is refused, then 400; random duration no; morphing 12.
-        Key({"n", "y", "y", "n", "y", "n", "9", "9", "9", "Return", "BackSpace", "BackSpace", "BackSpace", "4",
-             "0", "0", "Return", "n", "1", "2", "Return"});
+        Key({"n",         "y",         "y", "n", "y", "n",      "9", "9", "9", "Return", "BackSpace",
+             "BackSpace", "BackSpace", "4", "0", "0", "Return", "n", "1", "2", "Return"});
         SleepMs(500);
         ASSERT_TRUE(program.Running()) << "the answers ended the show";
         Key({"space"});
@@ -215,8 +215,8 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
     for (const char* time : {"12:00:00.00", "12:00:00.01", "12:00:00.02", "12:00:00.03", "12:00:00.04"}) {
         const std::string record = session_.Dir() / (std::string("record-") + time);
         std::filesystem::create_directories(record);
-        ASSERT_TRUE(desktop::HeadlessRun(session_, {"--time", time, "--record", record, "--frames",
-                                                    std::to_string(RecordedFrames)}));
+        ASSERT_TRUE(desktop::HeadlessRun(
+            session_, {"--time", time, "--record", record, "--frames", std::to_string(RecordedFrames)}));
         for (int i = 1; i <= RecordedFrames; ++i) {
             std::optional<PngImage> frame = ReadPng(Recorded(record, "frame", i), PngPixels::Rgb);
             ASSERT_TRUE(frame.has_value()) << Recorded(record, "frame", i);
@@ -257,8 +257,8 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
         // Outside the picture everything is black.
         for (int y = 0; y < screen->height; ++y) {
             for (int x = 0; x < screen->width; ++x) {
-                const bool inside = x >= c.rect.x && x < c.rect.x + c.rect.width && y >= c.rect.y &&
-                                    y < c.rect.y + c.rect.height;
+                const bool inside =
+                    x >= c.rect.x && x < c.rect.x + c.rect.width && y >= c.rect.y && y < c.rect.y + c.rect.height;
                 if (inside) continue;
                 const uint8_t* p = screen->At(x, y);
                 ASSERT_EQ(p[0] + p[1] + p[2], 0) << "bar pixel " << x << "," << y;

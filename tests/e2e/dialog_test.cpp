@@ -25,8 +25,8 @@ protected:
 // The settings file as the dialog writes it, every key in its order.
 std::string SavedFile(const std::vector<std::string>& values)
 {
-    static const char* const Keys[] = {"WaitAtStartup", "IntroMessage", "DisplayInfo", "BigPixels",
-                                       "ChangePalette", "ChaoticMorph", "Explosions", "NameNoise",
+    static const char* const Keys[] = {"WaitAtStartup",  "IntroMessage",        "DisplayInfo",  "BigPixels",
+                                       "ChangePalette",  "ChaoticMorph",        "Explosions",   "NameNoise",
                                        "ObjectDuration", "RandomMorphDuration", "MorphDuration"};
     std::string text = "[SETUP]\r\n";
     for (size_t i = 0; i < values.size(); ++i) text += std::string(Keys[i]) + "=" + values[i] + "\r\n";

@@ -40,7 +40,8 @@ TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheUsageAndExitsWith64)
     };
     for (const Case& c : {
              Case{{"--headless", "--bogus"}, "unknown option '--bogus'"},
-             Case{{"--headless", "--frames", "ten"}, "--frames: expected a whole number from 1 to 2147483647, got 'ten'"},
+             Case{{"--headless", "--frames", "ten"},
+                  "--frames: expected a whole number from 1 to 2147483647, got 'ten'"},
              Case{{"--headless", "--xms-kb"}, "--xms-kb needs a value"},
              Case{{"--headless", "--time", "25:00:00.00"},
                   "--time: expected HH:MM:SS.CC from 00:00:00.00 to 23:59:59.99, got '25:00:00.00'"},
@@ -79,8 +80,9 @@ TEST_F(HostStartup, WithoutADisplayTheDesktopHostNamesHeadlessAndExitsWith64)
         const ProgramRun run = dir_.Run(args);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "tesserium: no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                           "use --headless to run without one\n");
+        EXPECT_EQ(run.err,
+                  "tesserium: no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                  "use --headless to run without one\n");
     }
 }
 
@@ -107,8 +109,8 @@ TEST_F(HostStartup, AScriptedKeyEndsTheRun)
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--headless", "--input", "keys.txt"},
           {"--headless", "--input", "keys.txt", "--time", "23:59:59.99"},
-          {"--headless", "--input", "keys.txt", "--time", "00:00:00.00", "--adapter", "mono", "--no-mouse",
-           "--no-xms", "--cpu", "286", "--heap-kb", "640"}}) {
+          {"--headless", "--input", "keys.txt", "--time", "00:00:00.00", "--adapter", "mono", "--no-mouse", "--no-xms",
+           "--cpu", "286", "--heap-kb", "640"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const ProgramRun run = dir_.Run(args);
         EXPECT_EQ(run.exitCode, 0);

@@ -25,15 +25,15 @@ TEST(Install, TheStagedTreeRunsFromAnyFolder)
     const std::string build = fs::path(TESSERIUM_BIN).parent_path().parent_path().string();
     RunOptions options;
     options.timeoutMs = 120'000;
-    const ProgramRun install = RunProgram(
-        desktop::Which("env"), {"DESTDIR=" + stage.Path(), cmake, "--install", build, "--prefix", "/usr"},
-        elsewhere.Path(), options);
+    const ProgramRun install =
+        RunProgram(desktop::Which("env"), {"DESTDIR=" + stage.Path(), cmake, "--install", build, "--prefix", "/usr"},
+                   elsewhere.Path(), options);
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
     const std::string usr = stage / "usr";
-    for (const char* file : {"bin/tesserium", "bin/tesserium-lib", "share/man/man6/tesserium.6",
-                             "share/man/man1/tesserium-lib.1", "share/applications/tesserium.desktop",
-                             "share/xscreensaver/config/tesserium.xml"}) {
+    for (const char* file :
+         {"bin/tesserium", "bin/tesserium-lib", "share/man/man6/tesserium.6", "share/man/man1/tesserium-lib.1",
+          "share/applications/tesserium.desktop", "share/xscreensaver/config/tesserium.xml"}) {
         EXPECT_TRUE(fs::is_regular_file(usr + "/" + file)) << file;
     }
     EXPECT_FALSE(fs::exists(usr + "/bin/tesserium.lib")) << "the library belongs inside the program";
@@ -62,9 +62,9 @@ TEST(Install, TheStagedTreeRunsFromAnyFolder)
         const char* path;
         const char* value;
     };
-    for (const Case c : {Case{"string(/screensaver/@name)", "tesserium"},
-                         Case{"string(/screensaver/command/@arg)", "--root"},
-                         Case{"count(/screensaver/*[not(self::command or self::_description)])", "0"}}) {
+    for (const Case c :
+         {Case{"string(/screensaver/@name)", "tesserium"}, Case{"string(/screensaver/command/@arg)", "--root"},
+          Case{"count(/screensaver/*[not(self::command or self::_description)])", "0"}}) {
         ProgramRun query = RunProgram(desktop::Which("xmllint"), {"--xpath", c.path, form}, elsewhere.Path());
         EXPECT_EQ(query.exitCode, 0) << query.err;
         if (!query.out.empty() && query.out.back() == '\n') query.out.pop_back();

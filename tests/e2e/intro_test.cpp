@@ -77,8 +77,7 @@ TEST_F(Intro, AKeyCutsTheWaitShortWithoutEndingTheShow)
 TEST_F(Intro, PrintScreenDuringTheIntroOpensTheDialogOverTheTextInTheFirstFrame)
 {
     dir_.Settings("IntroMessage=ON\r\nChangePalette=OFF\r\n");
-    const ProgramRun run =
-        Run("rec", "3000 snapshot\n3100 printscreen\n3200 snapshot\n3300 key Esc\n3600 key x\n");
+    const ProgramRun run = Run("rec", "3000 snapshot\n3100 printscreen\n3200 snapshot\n3300 key Esc\n3600 key x\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Picture text = dir_.Snapshot("rec", 1);
     const Picture open = dir_.Snapshot("rec", 2);

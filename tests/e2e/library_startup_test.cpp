@@ -36,8 +36,8 @@ std::string Library(const std::vector<std::pair<std::string, uint16_t>>& objects
         at += static_cast<uint32_t>(r.size());
         records += r;
     }
-    return U16(static_cast<uint16_t>(objects.size())) + U16(maxPoints < 0 ? largest : static_cast<uint16_t>(maxPoints)) +
-           table + records;
+    return U16(static_cast<uint16_t>(objects.size())) +
+           U16(maxPoints < 0 ? largest : static_cast<uint16_t>(maxPoints)) + table + records;
 }
 
 const std::vector<std::string> Headless = {"--headless", "--time", "12:00:00.00"};
@@ -120,8 +120,7 @@ TEST_F(LibraryStartup, RefusesAMalformedLibraryInTextModeWithOneLine)
         const ProgramRun run = dir_.Run(With({"--frames", "5", "--record", dir_ / "frames"}));
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_EQ(run.out, "Bad object library: " + dir_.Path() + "/tesserium.LIB: " + c.message + "\r\n");
-        EXPECT_TRUE(!dir_.Exists("frames") || dir_.Entries("frames").empty())
-            << "refused before the display changed";
+        EXPECT_TRUE(!dir_.Exists("frames") || dir_.Entries("frames").empty()) << "refused before the display changed";
     }
 }
 
@@ -185,7 +184,8 @@ TEST_F(LibraryStartup, TheLibFileWinsOverAnAppendedLibrary)
     }
     const ProgramRun alone = RunProgram(appended, With({"--frames", "5"}), other.Path());
     EXPECT_EQ(alone.exitCode, 2);
-    EXPECT_EQ(alone.out, "Bad object library: " + appended + ": object 0 has 50 points, more than the 10 the header allows\r\n");
+    EXPECT_EQ(alone.out,
+              "Bad object library: " + appended + ": object 0 has 50 points, more than the 10 the header allows\r\n");
 
     fs::copy_file(DefaultLibrary(), other / "tesserium.lib");
     const ProgramRun withLib = RunProgram(appended, With({"--frames", "5"}), other.Path());

@@ -25,13 +25,14 @@ TEST_F(LibraryTool, BuildListCheck)
     const ProgramRun build = Tool({"build", "mine.lib", "shape:torus", "--points", "800", "scan.csv", "--name", "Scan",
                                    "shape:tesseract", "shape:sunflower", "--points", "300"});
     ASSERT_EQ(build.exitCode, 0) << build.err;
-    EXPECT_EQ(build.out, "mine.lib: 4 objects, MaxPoints 1800, " + std::to_string(fs::file_size(dir_ / "mine.lib")) +
-                             " bytes\n");
+    EXPECT_EQ(build.out,
+              "mine.lib: 4 objects, MaxPoints 1800, " + std::to_string(fs::file_size(dir_ / "mine.lib")) + " bytes\n");
 
     const ProgramRun list = Tool({"list", "mine.lib"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
     EXPECT_NE(list.out.find("ObjectCount 4, MaxPoints 1800"), std::string::npos) << list.out;
-    for (const char* name : {"Torus", "Scan", "Tesseract", "(unnamed)"}) EXPECT_NE(list.out.find(name), std::string::npos) << name;
+    for (const char* name : {"Torus", "Scan", "Tesseract", "(unnamed)"})
+        EXPECT_NE(list.out.find(name), std::string::npos) << name;
 
     const ProgramRun check = Tool({"check", "mine.lib"});
     EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -47,8 +48,9 @@ TEST_F(LibraryTool, CheckFindsWhatTheShowNeedsAndEndsWithOne)
     ASSERT_EQ(Tool({"build", "two.lib", "shape:cube", "--points", "30", "shape:star", "--points", "20"}).exitCode, 0);
     const ProgramRun check = Tool({"check", "two.lib"});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.out, "two.lib: the library holds 2 objects; the show needs at least 3\n"
-                         "two.lib: the header allows 30 points per object; explosions need at least 40\n");
+    EXPECT_EQ(check.out,
+              "two.lib: the library holds 2 objects; the show needs at least 3\n"
+              "two.lib: the header allows 30 points per object; explosions need at least 40\n");
 }
 
 TEST_F(LibraryTool, AppendThenExtractGivesTheLibraryBack)
@@ -80,7 +82,8 @@ TEST_F(LibraryTool, RefusesBadInputNamingTheFileAndWritesNothing)
     dir_.Write("inf.obj", "v 0 0 0\nv 1 0 0\nv 0 1e999 0\nf 1 2 3\n");
     const ProgramRun cut = Tool({"build", "out.lib", "shape:cube", "cut.stl"});
     EXPECT_EQ(cut.exitCode, 1);
-    EXPECT_EQ(cut.err, "tesserium-lib: cut.stl: a binary STL file of 16 triangles takes 884 bytes, but the file has 184\n");
+    EXPECT_EQ(cut.err,
+              "tesserium-lib: cut.stl: a binary STL file of 16 triangles takes 884 bytes, but the file has 184\n");
     const ProgramRun inf = Tool({"build", "out.lib", "inf.obj"});
     EXPECT_EQ(inf.exitCode, 1);
     EXPECT_EQ(inf.err, "tesserium-lib: inf.obj: line 3: coordinate '1e999' is not a finite number\n");
@@ -95,7 +98,8 @@ TEST_F(LibraryTool, ShowsProgressOnALongConversion)
 {
     // A binary PLY grid of 300 x 700 quads: 420,000 triangles.
     constexpr int Columns = 300, Rows = 700;
-    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string((Columns + 1) * (Rows + 1)) +
+    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                      std::to_string((Columns + 1) * (Rows + 1)) +
                       "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
                       std::to_string(Columns * Rows) + "\nproperty list uchar int vertex_indices\nend_header\n";
     const auto put = [&ply](const void* p, size_t n) { ply.append(static_cast<const char*>(p), n); };

@@ -29,8 +29,7 @@ ProgramFolder::ProgramFolder(ProgramLibrary library, const std::string& place)
     : beside_(place.empty() ? "" : place + "/"),
       place_(place.empty() ? Path() : *this / place),
       program_(CopyProgram(place_, library))
-{
-}
+{}
 
 void ProgramFolder::Settings(const std::string& lines) const
 {

@@ -81,34 +81,56 @@ void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 const std::vector<RunCase>& Cases()
 {
     static const std::vector<RunCase> cases = {
-        {"defaults-with-intro", Library::Default, nullptr, nullptr,
-         {"--time", "21:00:00.00", "--frames", "700"}},
-        {"info-big-pixels-random-morphs", Library::Default,
+        {"defaults-with-intro", Library::Default, nullptr, nullptr, {"--time", "21:00:00.00", "--frames", "700"}},
+        {"info-big-pixels-random-morphs",
+         Library::Default,
          "WaitAtStartup=0\r\nIntroMessage=OFF\r\nDisplayInfo=ON\r\nBigPixels=ON\r\nChangePalette=OFF\r\n"
          "ObjectDuration=100\r\nRandomMorphDuration=ON\r\nMorphDuration=10\r\n",
-         nullptr, {"--time", "03:14:15.92", "--frames", "1200"}},
-        {"plain-morphs-on-an-ega", Library::Default,
+         nullptr,
+         {"--time", "03:14:15.92", "--frames", "1200"}},
+        {"plain-morphs-on-an-ega",
+         Library::Default,
          "WaitAtStartup=10\r\nIntroMessage=OFF\r\nChaoticMorph=OFF\r\nExplosions=OFF\r\nObjectDuration=100\r\n",
-         nullptr, {"--time", "08:00:00.00", "--frames", "800", "--adapter", "ega"}},
-        {"monochrome-across-midnight", Library::Default, "DisplayInfo=ON\r\n", nullptr,
+         nullptr,
+         {"--time", "08:00:00.00", "--frames", "800", "--adapter", "ega"}},
+        {"monochrome-across-midnight",
+         Library::Default,
+         "DisplayInfo=ON\r\n",
+         nullptr,
          {"--time", "23:59:59.50", "--frames", "400", "--adapter", "mono"}},
-        {"setup-dialog-answers", Library::Default, "IntroMessage=OFF\r\n",
+        {"setup-dialog-answers",
+         Library::Default,
+         "IntroMessage=OFF\r\n",
          "f40 printscreen\n2000 snapshot\n2100 key n\n2150 key y\n2200 key Enter\n2250 key Enter\n"
          "2300 key Enter\n2350 key n\n2400 key 8\n2450 key 0\n2500 key 0\n2550 key Enter\n2600 snapshot\n"
          "2600 key n\n2650 key 4\n2700 key Enter\n2800 snapshot\n4000 key x\n",
          {"--time", "14:30:00.00"}},
-        {"printscreen-and-keys-in-the-intro", Library::Default, "ObjectDuration=150\r\n",
+        {"printscreen-and-keys-in-the-intro",
+         Library::Default,
+         "ObjectDuration=150\r\n",
          "f20 printscreen\n1500 snapshot\n1600 key y\n1700 key Backspace\n1750 key 9\n1800 key Enter\n"
          "1900 key Esc\nf300 key q\n",
          {"--time", "00:00:00.00"}},
-        {"a-built-library", Library::Built, "WaitAtStartup=0\r\nIntroMessage=OFF\r\nObjectDuration=100\r\n",
-         nullptr, {"--time", "10:10:10.10", "--frames", "900"}},
-        {"an-appended-library-from-the-file", Library::Appended, "DisplayInfo=ON\r\nObjectDuration=100\r\n",
-         nullptr, {"--time", "17:45:00.00", "--frames", "500", "--no-xms"}},
-        {"the-mouse-ends-it", Library::Default, "IntroMessage=OFF\r\n",
-         "900 mouse-move 1 0\n1500 mouse-move 40 25\n", {"--time", "06:30:00.00"}},
-        {"a-mouse-button-ends-it-without-a-mouse-move", Library::Default, "IntroMessage=OFF\r\n",
-         "1200 mouse-down 2\n", {"--time", "06:30:00.00", "--xms-kb", "64"}},
+        {"a-built-library",
+         Library::Built,
+         "WaitAtStartup=0\r\nIntroMessage=OFF\r\nObjectDuration=100\r\n",
+         nullptr,
+         {"--time", "10:10:10.10", "--frames", "900"}},
+        {"an-appended-library-from-the-file",
+         Library::Appended,
+         "DisplayInfo=ON\r\nObjectDuration=100\r\n",
+         nullptr,
+         {"--time", "17:45:00.00", "--frames", "500", "--no-xms"}},
+        {"the-mouse-ends-it",
+         Library::Default,
+         "IntroMessage=OFF\r\n",
+         "900 mouse-move 1 0\n1500 mouse-move 40 25\n",
+         {"--time", "06:30:00.00"}},
+        {"a-mouse-button-ends-it-without-a-mouse-move",
+         Library::Default,
+         "IntroMessage=OFF\r\n",
+         "1200 mouse-down 2\n",
+         {"--time", "06:30:00.00", "--xms-kb", "64"}},
         {"too-little-memory", Library::Default, nullptr, nullptr, {"--heap-kb", "128", "--frames", "5"}},
         {"an-8086", Library::Default, nullptr, nullptr, {"--cpu", "8086", "--frames", "5"}},
         {"a-malformed-library", Library::Malformed, nullptr, nullptr, {"--frames", "5"}},
@@ -125,16 +147,15 @@ std::string RunAndDigest(const RunCase& c)
     if (c.library == Library::Built || c.library == Library::Appended) {
         dir.Write("pyramid.obj", PyramidObj);
         const std::string made = c.library == Library::Built ? "tesserium.lib" : "mine.lib";
-        const ProgramRun build = RunProgram(
-            LibraryTool(),
-            {"build", made, "shape:torus", "--points", "3000", "shape:cube", "--name", "", "--points", "500",
-             "pyramid.obj", "--name", "Pyramid", "--points", "800", "shape:sphere", "--points", "10921",
-             "shape:helix", "--points", "1200"},
-            dir.Path());
+        const ProgramRun build =
+            RunProgram(LibraryTool(),
+                       {"build", made,           "shape:torus", "--points",    "3000",        "shape:cube", "--name",
+                        "",      "--points",     "500",         "pyramid.obj", "--name",      "Pyramid",    "--points",
+                        "800",   "shape:sphere", "--points",    "10921",       "shape:helix", "--points",   "1200"},
+                       dir.Path());
         EXPECT_EQ(build.exitCode, 0) << build.err;
         if (c.library == Library::Appended) {
-            const ProgramRun append =
-                RunProgram(LibraryTool(), {"append", binary, made, "tesserium-mine"}, dir.Path());
+            const ProgramRun append = RunProgram(LibraryTool(), {"append", binary, made, "tesserium-mine"}, dir.Path());
             EXPECT_EQ(append.exitCode, 0) << append.err;
             binary = dir / "tesserium-mine";
         }
@@ -201,8 +222,8 @@ std::string NameOf(const std::string& line) { return line.substr(0, line.find(' 
 void WriteGolden(const std::string& line)
 {
     std::vector<std::string> lines = GoldenLines();
-    const auto same = std::find_if(lines.begin(), lines.end(),
-                                   [&](const std::string& l) { return NameOf(l) == NameOf(line); });
+    const auto same =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return NameOf(l) == NameOf(line); });
     if (same == lines.end()) {
         lines.push_back(line);
     } else {
@@ -226,17 +247,16 @@ TEST_P(Recordings, GiveTheSameFramesSettingsAndOutputAsBefore)
         return;
     }
     const std::vector<std::string> lines = GoldenLines();
-    const auto golden = std::find_if(lines.begin(), lines.end(),
-                                     [&](const std::string& l) { return NameOf(l) == c.name; });
+    const auto golden =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return NameOf(l) == c.name; });
     ASSERT_NE(golden, lines.end()) << "no digest for " << c.name << " in " << GoldenFile;
     EXPECT_EQ(line, *golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Recordings, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<RunCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Runs, Recordings, testing::ValuesIn(Cases()), [](const testing::TestParamInfo<RunCase>& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 }  // namespace

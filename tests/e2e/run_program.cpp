@@ -27,8 +27,8 @@ int MillisSince(Clock::time_point start)
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& workDir, const RunOptions& options)
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options)
 {
     ProgramRun run;
     int outPipe[2];
@@ -94,8 +94,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         if (fd.fd >= 0) close(fd.fd);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     run.seconds = MillisSince(start) / 1000.0;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);

@@ -9,10 +9,10 @@
 #include "support/scratch_dir.h"
 
 struct ProgramRun {
-    int exitCode = -1;    // the exit status; -1 when the child did not exit by itself
-    int signal = 0;       // the signal that ended the child, if one did
+    int exitCode = -1;      // the exit status; -1 when the child did not exit by itself
+    int signal = 0;         // the signal that ended the child, if one did
     bool timedOut = false;  // killed after the timeout
-    double seconds = 0;   // wall-clock time from start to end
+    double seconds = 0;     // wall-clock time from start to end
     std::string out;
     std::string err;
 };
@@ -24,5 +24,5 @@ struct RunOptions {
 };
 
 // Runs program with args (not including argv[0]) in workDir, standard input /dev/null.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& workDir, const RunOptions& options = {});
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options = {});

@@ -58,8 +58,7 @@ TEST_F(Show, TheMouseEndsTheShowButOnlyWhenItMoves)
         const char* script;
         int frames;  // the mouse is tested before a frame's wait, the keyboard after it
     };
-    for (const Case c : {Case{"a move", "600 mouse-move 3 0\n", 5},
-                         Case{"a button", "600 mouse-down 1\n", 5},
+    for (const Case c : {Case{"a move", "600 mouse-move 3 0\n", 5}, Case{"a button", "600 mouse-down 1\n", 5},
                          Case{"no movement", "600 mouse-move 0 0\n700 key x\n", 7}}) {
         SCOPED_TRACE(c.name);
         dir_.Write("mouse.txt", c.script);
@@ -78,7 +77,7 @@ TEST_F(Show, TheFirstObjectZoomsInFromAFarRandomCloud)
     const int first = Reach(dir_.Frame("rec", 1));
     const int zoomed = Reach(dir_.Frame("rec", 40));
     EXPECT_GE(first, 0);
-    EXPECT_LE(first, 2);   // +-7999 at distance 8140: every point within a pixel or two
+    EXPECT_LE(first, 2);  // +-7999 at distance 8140: every point within a pixel or two
     EXPECT_GE(zoomed, 30);
 }
 

@@ -1,11 +1,11 @@
 #include "support/fault_files.h"
-#include "hosts/posix/posix_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "hosts/posix/posix_files.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/null_host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "support/null_host.h"
 
 class PcFixture {
 public:

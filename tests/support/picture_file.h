@@ -33,10 +33,7 @@ struct PngImage {
     int pixelBytes = 0;                 // bytes a pixel in `pixels`
     std::vector<uint8_t> pixels;        // row by row, pixelBytes apiece
 
-    const uint8_t* At(int x, int y) const
-    {
-        return &pixels[(static_cast<size_t>(y) * width + x) * pixelBytes];
-    }
+    const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * pixelBytes]; }
 };
 
 // The file at path, or nothing when it cannot be opened or is not a sound PNG.

@@ -52,11 +52,11 @@ TEST(ReadPng, GivesColourNumbersAsStoredAndRgbFromEveryType)
         int pixelBytes;
         std::vector<uint8_t> expected;
     };
-    for (const Case& c : {Case{"palette.png", PngPixels::AsStored, true, 2, 1, numbers},
-                          Case{"palette.png", PngPixels::Rgb, true, 2, 3, rgb},
-                          Case{"rgba.png", PngPixels::Rgb, false, 8, 3, rgb},
-                          Case{"grey.png", PngPixels::AsStored, false, 8, 1, grey},
-                          Case{"grey.png", PngPixels::Rgb, false, 8, 3, greyRgb}}) {
+    for (const Case& c :
+         {Case{"palette.png", PngPixels::AsStored, true, 2, 1, numbers},
+          Case{"palette.png", PngPixels::Rgb, true, 2, 3, rgb}, Case{"rgba.png", PngPixels::Rgb, false, 8, 3, rgb},
+          Case{"grey.png", PngPixels::AsStored, false, 8, 1, grey},
+          Case{"grey.png", PngPixels::Rgb, false, 8, 3, greyRgb}}) {
         SCOPED_TRACE(testing::Message() << c.file << (c.pixels == PngPixels::Rgb ? " as RGB" : " as stored"));
         const std::optional<PngImage> png = ReadPng(dir / c.file, c.pixels);
         ASSERT_TRUE(png.has_value());

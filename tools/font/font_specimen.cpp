@@ -65,11 +65,10 @@ void DrawSpecimen()
     Pieces(106, 202, {{4, "Intro message? "}, {7, "(Y/N) "}, {9, "[YES] "}, {15, "NO"}});
     Pieces(106, 214, {{4, "Display info? "}, {7, "(Y/N) "}, {9, "[NO] "}});
     Pieces(105, 226, {{4, "Chaotic morphing? "}, {7, "(Y/N) "}, {9, "[YES] "}, {15, "YES"}});
-    Pieces(105, 238, {{4, "Object duration? (30 frames per second)"}, {7, " (100..800) "}, {9, "[200] "},
-                      {15, "800_"}});
+    Pieces(105, 238,
+           {{4, "Object duration? (30 frames per second)"}, {7, " (100..800) "}, {9, "[200] "}, {15, "800_"}});
     Pieces(105, 250, {{4, "Random morphing duration? "}, {7, "(Y/N) "}, {9, "[NO] "}});
-    Pieces(105, 262, {{4, "Morphing duration? (30 frames per second)"}, {7, " (4..100) "}, {9, "[30] "},
-                      {15, "4_"}});
+    Pieces(105, 262, {{4, "Morphing duration? (30 frames per second)"}, {7, " (4..100) "}, {9, "[30] "}, {15, "4_"}});
 
     // The settings header and the information line.
     Text(0, 290, 7, "Big dots:OFF");

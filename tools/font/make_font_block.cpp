@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int CodeCount = 256;
-constexpr int MaxRows = 11;           // the tallest text line
-constexpr int MaxWidth = 16;          // two bytes a row
-constexpr int FirstHighBlank = 254;   // glyphless codes from here on carry offset 0 again
+constexpr int MaxRows = 11;          // the tallest text line
+constexpr int MaxWidth = 16;         // two bytes a row
+constexpr int FirstHighBlank = 254;  // glyphless codes from here on carry offset 0 again
 
 struct Glyph {
     int code = -1;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t MaxFrames = 0x7FFFFFFF;
 constexpr uint32_t MaxWindowSide = 16384;
-constexpr uint32_t MaxXmsKb = 0xFFFF;           // what the driver's 16-bit free-memory answer holds
+constexpr uint32_t MaxXmsKb = 0xFFFF;               // what the driver's 16-bit free-memory answer holds
 constexpr uint32_t MaxHeapKb = 0xFFFFFFFFu / 1024;  // the limit in bytes fits 32 bits
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -27,8 +27,8 @@ bool ParseUnsigned(std::string_view text, uint32_t low, uint32_t high, uint32_t&
     return true;
 }
 
-bool ParseNumberOption(std::string_view name, std::string_view text, uint32_t low, uint32_t high,
-                       uint32_t& value, std::string& error)
+bool ParseNumberOption(std::string_view name, std::string_view text, uint32_t low, uint32_t high, uint32_t& value,
+                       std::string& error)
 {
     if (ParseUnsigned(text, low, high, value)) return true;
     error = std::string(name) + ": expected a whole number from " + std::to_string(low) + " to " +
@@ -50,8 +50,8 @@ bool ParseTimeOfDay(std::string_view text, uint32_t& centis)
 {
     if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return false;
     uint32_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
-    if (!TwoDigits(text, 0, 23, hours) || !TwoDigits(text, 3, 59, minutes) ||
-        !TwoDigits(text, 6, 59, seconds) || !TwoDigits(text, 9, 99, hundredths))
+    if (!TwoDigits(text, 0, 23, hours) || !TwoDigits(text, 3, 59, minutes) || !TwoDigits(text, 6, 59, seconds) ||
+        !TwoDigits(text, 9, 99, hundredths))
         return false;
     centis = ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
     return true;
@@ -77,20 +77,16 @@ struct Flag {
     bool value;
 };
 constexpr Flag Flags[] = {
-    {"--window", &HostOptions::window, true},
-    {"--headless", &HostOptions::headless, true},
-    {"--realtime", &HostOptions::realtime, true},
-    {"--no-mouse", &HostOptions::mouse, false},
-    {"--no-xms", &HostOptions::xms, false},
-    {"--root", &HostOptions::root, true},
-    {"--setup", &HostOptions::setup, true},
-    {"--help", &HostOptions::help, true},
+    {"--window", &HostOptions::window, true},     {"--headless", &HostOptions::headless, true},
+    {"--realtime", &HostOptions::realtime, true}, {"--no-mouse", &HostOptions::mouse, false},
+    {"--no-xms", &HostOptions::xms, false},       {"--root", &HostOptions::root, true},
+    {"--setup", &HostOptions::setup, true},       {"--help", &HostOptions::help, true},
     {"--version", &HostOptions::version, true},
 };
 
 constexpr std::string_view ValueOptions[] = {
-    "--geometry", "--frames", "--record", "--time", "--input", "--adapter", "--xms-kb", "--heap-kb", "--cpu",
-    "--window-id",
+    "--geometry", "--frames", "--record",  "--time", "--input",
+    "--adapter",  "--xms-kb", "--heap-kb", "--cpu",  "--window-id",
 };
 
 // An X window id: decimal, or hexadecimal after 0x; X gives ids of at most 29 bits.
@@ -114,8 +110,7 @@ bool ApplyValue(std::string_view name, std::string_view value, HostOptions& opti
     uint32_t number = 0;
     if (name == "--geometry") {
         if (ParseGeometry(value, options)) return true;
-        error = "--geometry: expected WxH, each from 1 to " + std::to_string(MaxWindowSide) + ", got " +
-                Quoted(value);
+        error = "--geometry: expected WxH, each from 1 to " + std::to_string(MaxWindowSide) + ", got " + Quoted(value);
         return false;
     }
     if (name == "--frames") {
@@ -235,8 +230,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     }
     // The ways to show exclude each other.
     const std::pair<bool, const char*> ways[] = {
-        {options.window, "--window"}, {options.headless, "--headless"}, {options.root, "--root"},
-        {options.windowId.has_value(), "--window-id"}, {options.setup, "--setup"},
+        {options.window, "--window"}, {options.headless, "--headless"},
+        {options.root, "--root"},     {options.windowId.has_value(), "--window-id"},
+        {options.setup, "--setup"},
     };
     const char* chosen = nullptr;
     for (const auto& [given, name] : ways) {
@@ -250,8 +246,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     return true;
 }
 
-bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow,
-                      std::optional<unsigned long>& window, std::string& error)
+bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow, std::optional<unsigned long>& window,
+                      std::string& error)
 {
     window.reset();
     if (options.windowId) {

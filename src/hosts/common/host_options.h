@@ -46,13 +46,14 @@ struct HostOptions {
 // XSCREENSAVER_WINDOW, or nullptr when unset) or else the root window (0); without any of
 // the window options, the daemon's when set. Returns false with a one-line error when
 // XSCREENSAVER_WINDOW is set to something that is not a window id.
-bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow,
-                      std::optional<unsigned long>& window, std::string& error);
+bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow, std::optional<unsigned long>& window,
+                      std::string& error);
 
 // Parses the arguments after the program name. Options take their value as the next
 // argument or after '=' (--frames 10, --frames=10); a later option overrides an earlier
-// one. -root and -window-id, as X screen savers spell them, are --root and --window-id. Returns false with a one-line error (without the program name) for an unknown
-// option, a missing or malformed value, or options that exclude each other.
+// one. -root and -window-id, as X screen savers spell them, are --root and --window-id. Returns false with a one-line
+// error (without the program name) for an unknown option, a missing or malformed value, or options that exclude each
+// other.
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
 
 // The usage text, several lines, each ending in '\n'.

@@ -50,7 +50,8 @@ TEST(ParseHostOptions, AcceptsEveryOption)
     };
     const Case cases[] = {
         {"--window", [](const HostOptions& o) { return o.window && !o.headless; }},
-        {"--window --geometry 800x600", [](const HostOptions& o) { return o.windowWidth == 800 && o.windowHeight == 600; }},
+        {"--window --geometry 800x600",
+         [](const HostOptions& o) { return o.windowWidth == 800 && o.windowHeight == 600; }},
         {"--geometry=1X16384", [](const HostOptions& o) { return o.windowWidth == 1 && o.windowHeight == 16384; }},
         {"--headless", [](const HostOptions& o) { return o.headless && !o.realtime; }},
         {"--headless --realtime", [](const HostOptions& o) { return o.headless && o.realtime; }},
@@ -59,7 +60,8 @@ TEST(ParseHostOptions, AcceptsEveryOption)
         {"--record out/frames", [](const HostOptions& o) { return o.recordDirectory == "out/frames"; }},
         {"--time 00:00:00.00", [](const HostOptions& o) { return o.startCentis == 0u; }},
         {"--time 23:59:59.99", [](const HostOptions& o) { return o.startCentis == 8639999u; }},
-        {"--time=12:34:56.78", [](const HostOptions& o) { return o.startCentis == ((12 * 60 + 34) * 60 + 56) * 100 + 78u; }},
+        {"--time=12:34:56.78",
+         [](const HostOptions& o) { return o.startCentis == ((12 * 60 + 34) * 60 + 56) * 100 + 78u; }},
         {"--input keys.txt", [](const HostOptions& o) { return o.inputFile == "keys.txt"; }},
         {"--input=--odd-name", [](const HostOptions& o) { return o.inputFile == "--odd-name"; }},
         {"--adapter vga", [](const HostOptions& o) { return o.displayCode == 0x08; }},
@@ -168,10 +170,10 @@ TEST(ParseHostOptions, RejectsBadCommandLinesInOneLine)
 TEST(UsageText, NamesEveryOption)
 {
     const std::string usage = UsageText();
-    for (const char* option : {"--window", "--geometry WxH", "--headless", "--realtime", "--frames N", "--record DIR",
-                               "--time HH:MM:SS.CC", "--input FILE", "--adapter vga|ega|mono", "--no-mouse",
-                               "--no-xms", "--xms-kb N", "--heap-kb N", "--cpu 8086|286|386", "--root",
-                               "--window-id ID", "--setup", "--help", "--version"}) {
+    for (const char* option :
+         {"--window", "--geometry WxH", "--headless", "--realtime", "--frames N", "--record DIR", "--time HH:MM:SS.CC",
+          "--input FILE", "--adapter vga|ega|mono", "--no-mouse", "--no-xms", "--xms-kb N", "--heap-kb N",
+          "--cpu 8086|286|386", "--root", "--window-id ID", "--setup", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
@@ -186,11 +188,11 @@ TEST(ForeignWindowFor, NamesTheWindowOfTheDaemonTheOptionOrTheRoot)
         std::optional<unsigned long> window;
     };
     const Case cases[] = {
-        {"", nullptr, std::nullopt},               // the desktop's own full screen
-        {"--window", "0x600001", std::nullopt},    // an explicit way to show wins
+        {"", nullptr, std::nullopt},             // the desktop's own full screen
+        {"--window", "0x600001", std::nullopt},  // an explicit way to show wins
         {"--headless", "0x600001", std::nullopt},
         {"--setup", "0x600001", std::nullopt},
-        {"", "0x600001", 0x600001ul},              // started by the daemon
+        {"", "0x600001", 0x600001ul},  // started by the daemon
         {"", "6291457", 6291457ul},
         {"--root", "0x600001", 0x600001ul},
         {"--root", nullptr, 0ul},                  // the root window

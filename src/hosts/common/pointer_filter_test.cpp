@@ -29,11 +29,11 @@ TEST(PointerFilter, IgnoresMotionWhileSettlingThenMovesBeyondTheThreshold)
     };
     uint64_t now = 1600 * Ms;
     for (const Step s : {
-             Step{903, 22, false, 0, 0},   // a nudge of 2-3 pixels
-             Step{890, 30, false, 0, 0},   // exactly 10 from the baseline on both axes
-             Step{911, 20, true, 11, 0},   // 11 to the right
-             Step{905, 25, false, 0, 0},   // within 10 of the new baseline
-             Step{911, -10, true, 0, -30}, // 30 up
+             Step{903, 22, false, 0, 0},    // a nudge of 2-3 pixels
+             Step{890, 30, false, 0, 0},    // exactly 10 from the baseline on both axes
+             Step{911, 20, true, 11, 0},    // 11 to the right
+             Step{905, 25, false, 0, 0},    // within 10 of the new baseline
+             Step{911, -10, true, 0, -30},  // 30 up
          }) {
         SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
         dx = dy = 0;

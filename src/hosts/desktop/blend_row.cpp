@@ -46,9 +46,8 @@ __attribute__((target("ssse3"))) __m128i BlendChannel(__m128i table, __m128i up,
 // Sixteen pixels at a time. Not Mixed: the row takes one source row alone (weight 0), whose
 // colours need no mixing, as half the rows of a 350-row page on 480 do.
 template <bool Mixed>
-__attribute__((target("ssse3"))) int SixteensOf(const uint8_t* upper, const uint8_t* lower, int count,
-                                                uint32_t weight, const std::array<uint32_t, 16>& palette,
-                                                uint32_t* out)
+__attribute__((target("ssse3"))) int SixteensOf(const uint8_t* upper, const uint8_t* lower, int count, uint32_t weight,
+                                                const std::array<uint32_t, 16>& palette, uint32_t* out)
 {
     const __m128i blue = Channel(palette, 0);
     const __m128i green = Channel(palette, 1);

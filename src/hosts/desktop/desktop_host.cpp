@@ -22,12 +22,12 @@ namespace host {
 namespace {
 
 constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
-constexpr uint64_t LongestWaitMicros = 100'000;     // a signal's stop request waits no longer
-constexpr uint64_t ToneWaitMicros = 10'000;         // while a tone sounds, samples follow this often
-constexpr uint64_t AudioLeadMicros = 30'000;        // silence queued ahead of a tone
-constexpr uint64_t QuitKeyMicros = 50'000;          // after a quit request, an Esc this often
-constexpr uint64_t HoldMicros = 12'000;             // a frame without a page flip waits this long
-constexpr uint64_t PumpMicros = 2'000;              // between waits, input is read this often
+constexpr uint64_t LongestWaitMicros = 100'000;  // a signal's stop request waits no longer
+constexpr uint64_t ToneWaitMicros = 10'000;      // while a tone sounds, samples follow this often
+constexpr uint64_t AudioLeadMicros = 30'000;     // silence queued ahead of a tone
+constexpr uint64_t QuitKeyMicros = 50'000;       // after a quit request, an Esc this often
+constexpr uint64_t HoldMicros = 12'000;          // a frame without a page flip waits this long
+constexpr uint64_t PumpMicros = 2'000;           // between waits, input is read this often
 // Under X, SDL reads the window system whenever the connection has news, and besides: this
 // often for a while after news (an input method answers a key by itself, SDL holds a focus
 // change back for a moment), otherwise this seldom.
@@ -92,8 +92,7 @@ bool HardwareRendererAvailable()
         _exit(probe && MakeRendererPresenter(probe, true, ignored) ? 0 : 1);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -133,8 +132,7 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std:
 
 DesktopHost::DesktopHost(const DesktopConfig& config, HostFiles& files)
     : config_(config), files_(&files), epoch_(std::chrono::steady_clock::now())
-{
-}
+{}
 
 DesktopHost::~DesktopHost() { Shutdown(0); }
 
@@ -160,8 +158,7 @@ bool DesktopHost::OpenWindow(std::string& error)
         error = "no X display to draw into (DISPLAY is not set); use --headless to run without one";
         return false;
     }
-    const std::string drivers =
-        hack ? "x11" : std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "kmsdrm";
+    const std::string drivers = hack ? "x11" : std::string(x11 ? "x11," : "") + (wayland ? "wayland," : "") + "kmsdrm";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     const char* forced = SDL_getenv("TESSERIUM_RENDER");
     const std::string render = forced ? forced : "";
@@ -179,7 +176,8 @@ bool DesktopHost::OpenWindow(std::string& error)
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string driverName = driver ? driver : "";
     if (driverName == "offscreen" || driverName == "dummy") {
-        error = "no display to show on (SDL's " + driverName + " video driver shows nothing); use --headless "
+        error = "no display to show on (SDL's " + driverName +
+                " video driver shows nothing); use --headless "
                 "to run without one";
         return false;
     }
@@ -267,8 +265,7 @@ bool DesktopHost::OpenForeignWindow(std::string& error)
 void DesktopHost::FollowForeignWindow()
 {
     switch (foreign_->Poll()) {
-    case ForeignWindow::Change::Same:
-        break;
+    case ForeignWindow::Change::Same: break;
     case ForeignWindow::Change::Resized: {
         // SDL knows a window of another program only at the size it had when SDL took it
         // up, and telling SDL a new size would make it fix the window's size hints; so SDL
@@ -397,7 +394,8 @@ void DesktopHost::Tone(uint32_t hz)
     // A tone starts: keep some silence queued ahead of it, so that the samples rendered at
     // each later call arrive before the device runs dry.
     const uint32_t queuedSamples = SDL_GetQueuedAudioSize(audioDevice_) / sizeof(int16_t);
-    const auto leadSamples = static_cast<uint32_t>(static_cast<uint64_t>(synth_->SampleRate()) * AudioLeadMicros / 1'000'000);
+    const auto leadSamples =
+        static_cast<uint32_t>(static_cast<uint64_t>(synth_->SampleRate()) * AudioLeadMicros / 1'000'000);
     if (queuedSamples >= leadSamples) return;
     samples_.assign(leadSamples - queuedSamples, int16_t{0});
     if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
@@ -431,14 +429,9 @@ void DesktopHost::HandleWindowEvent(uint8_t event)
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        windowChanged_ = true;
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        quitRequested_ = true;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_MAXIMIZED: windowChanged_ = true; break;
+    case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
+    default: break;
     }
 }
 
@@ -479,21 +472,15 @@ void DesktopHost::Pump()
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (!input && event.type != SDL_QUIT) continue;
         switch (event.type) {
-        case SDL_QUIT:
-            quitRequested_ = true;
-            break;
+        case SDL_QUIT: quitRequested_ = true; break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == windowId) HandleWindowEvent(event.window.event);
             break;
         case SDL_KEYDOWN:
             keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, pending_);
             break;
-        case SDL_TEXTINPUT:
-            keys_.Text(event.text.text, pending_);
-            break;
-        case SDL_MOUSEMOTION:
-            moved = true;
-            break;
+        case SDL_TEXTINPUT: keys_.Text(event.text.text, pending_); break;
+        case SDL_MOUSEMOTION: moved = true; break;
         case SDL_MOUSEBUTTONDOWN:
             if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Press(button, now)) {
                 pending_.push_back(Button(InputEvent::Kind::MouseDown, button));
@@ -505,11 +492,8 @@ void DesktopHost::Pump()
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            windowChanged_ = true;
-            break;
-        default:
-            break;
+        case SDL_RENDER_DEVICE_RESET: windowChanged_ = true; break;
+        default: break;
         }
     }
     if (foreign_) FollowForeignWindow();

@@ -35,17 +35,17 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
+#include "hosts/common/pointer_filter.h"
+#include "hosts/common/setup_session.h"
 #include "hosts/desktop/button_hold.h"
 #include "hosts/desktop/foreign_window.h"
 #include "hosts/desktop/key_translator.h"
 #include "hosts/desktop/page_mirror.h"
-#include "hosts/common/pointer_filter.h"
-#include "hosts/common/setup_session.h"
 #include "hosts/desktop/sound_clock.h"
 #include "hosts/desktop/tone_synth.h"
 #include "hosts/desktop/window_presenter.h"
 #include "hosts/desktop/x_connection_watch.h"
-#include "host/host.h"
 #include "hosts/posix/posix_files.h"
 
 struct SDL_Window;
@@ -56,8 +56,8 @@ struct DesktopConfig {
     bool fullScreen = true;
     int windowWidth = 1280;  // with fullScreen false
     int windowHeight = 960;
-    std::optional<uint32_t> startCentis;     // the time of day at start; none: the local time
-    std::optional<uint32_t> keyAfterFrames;  // a space key once this many frames were shown
+    std::optional<uint32_t> startCentis;         // the time of day at start; none: the local time
+    std::optional<uint32_t> keyAfterFrames;      // a space key once this many frames were shown
     std::optional<unsigned long> foreignWindow;  // hack mode: this X window (0: the root window)
     bool setup = false;                          // the setup dialog at once, then the end
 };
@@ -129,7 +129,7 @@ private:
     uint64_t lastSdlPumpMicros_ = 0;
     uint64_t lastNewsMicros_ = 0;  // the X connection last had input
     bool quietAfterWait_ = false;  // the last wait ended with no input on the X connection
-    bool pumpDue_ = true;  // a wait ended: read the window system at the next poll
+    bool pumpDue_ = true;          // a wait ended: read the window system at the next poll
     KeyTranslator keys_;
     PointerFilter pointer_;
     ButtonHold buttons_;

@@ -30,7 +30,8 @@ TEST(FrameChanges, NearbySpansJoin)
 std::vector<std::pair<int, int>> Spans(const FrameChanges& changes, int row)
 {
     std::vector<std::pair<int, int>> spans;
-    for (const FrameChanges::Span span : changes.rows[static_cast<size_t>(row)]) spans.emplace_back(span.first, span.last);
+    for (const FrameChanges::Span span : changes.rows[static_cast<size_t>(row)])
+        spans.emplace_back(span.first, span.last);
     return spans;
 }
 
@@ -39,9 +40,9 @@ TEST(FindChanges, GroupsOfEightThatChangedInNumberOrInColour)
     std::vector<uint8_t> before(FramePixels, 0);
     std::vector<uint8_t> now(FramePixels, 0);
     const auto at = [](int x, int y) { return static_cast<size_t>(y * FrameWidth + x); };
-    before[at(100, 10)] = 7;  // a point that goes ...
-    now[at(300, 10)] = 7;     // ... and comes back elsewhere
-    now[at(17, 10)] = 7;      // within JoinGap of nothing: a group of its own
+    before[at(100, 10)] = 7;                     // a point that goes ...
+    now[at(300, 10)] = 7;                        // ... and comes back elsewhere
+    now[at(17, 10)] = 7;                         // within JoinGap of nothing: a group of its own
     before[at(500, 20)] = now[at(500, 20)] = 9;  // unchanged, but colour 9 may change
     now[at(639, 349)] = 1;
     std::array<bool, 16> recoloured{};

@@ -33,7 +33,7 @@ public:
 
 private:
     struct Held {
-        uint8_t ascii;   // the key's own character, used when no text comes
+        uint8_t ascii;  // the key's own character, used when no text comes
         uint8_t scan;
         bool takesText;  // the text's character replaces ascii; otherwise the text is dropped
     };

@@ -48,10 +48,10 @@ UsKey UsKeyFor(char c)
     if (c >= '1' && c <= '9') return {static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')), c, false};
     constexpr std::string_view Plain = "-=[];'`\\,./";
     constexpr std::string_view Shifted = "_+{}:\"~|<>?";
-    constexpr SDL_Scancode Places[] = {SDL_SCANCODE_MINUS,      SDL_SCANCODE_EQUALS,    SDL_SCANCODE_LEFTBRACKET,
+    constexpr SDL_Scancode Places[] = {SDL_SCANCODE_MINUS,        SDL_SCANCODE_EQUALS,    SDL_SCANCODE_LEFTBRACKET,
                                        SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE,
-                                       SDL_SCANCODE_GRAVE,       SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_COMMA,
-                                       SDL_SCANCODE_PERIOD,      SDL_SCANCODE_SLASH};
+                                       SDL_SCANCODE_GRAVE,        SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_COMMA,
+                                       SDL_SCANCODE_PERIOD,       SDL_SCANCODE_SLASH};
     if (const size_t at = Plain.find(c); at != std::string_view::npos) return {Places[at], c, false};
     if (const size_t at = Shifted.find(c); at != std::string_view::npos) return {Places[at], Plain[at], true};
     constexpr std::string_view ShiftedDigits = "!@#$%^&*()";

@@ -60,7 +60,8 @@ void AddRecolouredCells(const uint16_t* held, uint16_t recoloured, CellBits& bit
 // PairColours[a | b << 4]: the colours a and b as bits of a 16-bit set.
 constexpr std::array<uint16_t, 256> PairColours = [] {
     std::array<uint16_t, 256> table{};
-    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<uint16_t>(1u << (i & 15) | 1u << (i >> 4));
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<size_t>(i)] = static_cast<uint16_t>(1u << (i & 15) | 1u << (i >> 4));
     return table;
 }();
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/desktop/frame_changes.h"
 #include "host/frame.h"
+#include "hosts/desktop/frame_changes.h"
 
 namespace host {
 

@@ -47,8 +47,8 @@ TEST(PageMirror, HoldsThePageAndFindsEveryPixelThatLooksDifferent)
         bool graphics;
     };
     const Step steps[] = {
-        {"first frame", 0x0000, true},   {"a few cells", 0x0000, true},  {"the other page", 0x8000, true},
-        {"a recolour", 0x8000, true},    {"nothing", 0x8000, true},      {"a text mode", 0x8000, false},
+        {"first frame", 0x0000, true},    {"a few cells", 0x0000, true},      {"the other page", 0x8000, true},
+        {"a recolour", 0x8000, true},     {"nothing", 0x8000, true},          {"a text mode", 0x8000, false},
         {"graphics again", 0x0000, true}, {"a wrapping start", 0xFF00, true},
     };
     for (const Step& step : steps) {

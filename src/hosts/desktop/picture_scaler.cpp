@@ -87,7 +87,8 @@ void PictureScaler::Resize(int width, int height)
             std::min(firstColumn_[static_cast<size_t>(x)], firstColumn_[static_cast<size_t>(x + 1)]);
     }
     for (int x = 1; x < FrameWidth; ++x) {
-        lastColumn_[static_cast<size_t>(x)] = std::max(lastColumn_[static_cast<size_t>(x)], lastColumn_[static_cast<size_t>(x - 1)]);
+        lastColumn_[static_cast<size_t>(x)] =
+            std::max(lastColumn_[static_cast<size_t>(x)], lastColumn_[static_cast<size_t>(x - 1)]);
     }
     rows_ = Taps(FrameHeight, height_);
     rowWeights_.clear();
@@ -166,7 +167,8 @@ void PictureScaler::Scale(const IndexedFrame& frame, int firstOut, int lastOut, 
         }
         const uint32_t* lower = scaledRow(tap.first + 1, upper);
         // Most of a picture of points is background: equal neighbours need no blend.
-        for (int x = 0; x < width_; ++x) to[x] = upper[x] == lower[x] ? upper[x] : BlendPixels(upper[x], lower[x], tap.weight);
+        for (int x = 0; x < width_; ++x)
+            to[x] = upper[x] == lower[x] ? upper[x] : BlendPixels(upper[x], lower[x], tap.weight);
     }
 }
 
@@ -212,8 +214,8 @@ void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const 
 // source rows by one of a few weights. A row of points changes in many short spans; the
 // picture row is redrawn from the first changed column of its two source rows to the last
 // (blend_row.h), which costs less than walking the spans.
-PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes,
-                                               uint32_t* out, int pitch) const
+PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                               int pitch) const
 {
     const bool usePairs = BlendRowsUsePairs();
     if (usePairs) PreparePairs(frame.palette);

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/desktop/frame_changes.h"
 #include "host/frame.h"
+#include "hosts/desktop/frame_changes.h"
 
 namespace host {
 
@@ -58,8 +58,7 @@ public:
     // Writes every picture pixel that depends on a changed source pixel, and returns the
     // smallest part of the picture that holds them (empty when there is none). A picture
     // of points changes in few pixels a frame, so this touches far fewer than Scale.
-    PictureRect ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
-                             int pitch) const;
+    PictureRect ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out, int pitch) const;
 
 private:
     // One output pixel of an axis: the weight (0..256) of source index `first + 1` against
@@ -87,7 +86,7 @@ private:
     void PreparePairs(const std::array<uint32_t, 16>& palette) const;
     PictureRect ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
                                     int pitch) const;
-    std::vector<uint16_t> rowWeights_;  // the distinct weights of the picture's rows
+    std::vector<uint16_t> rowWeights_;     // the distinct weights of the picture's rows
     std::vector<uint8_t> rowWeightIndex_;  // per picture row: its weight in rowWeights_
     mutable std::vector<std::array<uint32_t, 256>> pairs_;
     mutable std::array<uint32_t, 16> pairsPalette_{};

@@ -17,7 +17,7 @@ TEST(FitPicture, LargestCentredFourByThree)
     for (const Case c : {
              Case{1280, 960, {0, 0, 1280, 960}},
              Case{640, 480, {0, 0, 640, 480}},
-             Case{1280, 1024, {0, 32, 1280, 960}},   // bars above and below
+             Case{1280, 1024, {0, 32, 1280, 960}},    // bars above and below
              Case{1920, 1080, {240, 0, 1440, 1080}},  // bars beside
              Case{800, 700, {0, 50, 800, 600}},
              Case{1366, 768, {171, 0, 1024, 768}},
@@ -59,7 +59,10 @@ public:
         scaler_.Resize(width, height);
     }
     void ScaleAll(const Page& page) { ScaleRows(page, 0, height_ - 1); }
-    void ScaleRows(const Page& page, int first, int last) { scaler_.Scale(page.Frame(), first, last, out_.data(), width_); }
+    void ScaleRows(const Page& page, int first, int last)
+    {
+        scaler_.Scale(page.Frame(), first, last, out_.data(), width_);
+    }
     PictureRect ScaleChanges(const Page& page, const FrameChanges& changes)
     {
         return scaler_.ScaleChanges(page.Frame(), changes, out_.data(), width_);
@@ -87,15 +90,16 @@ TEST(PictureScaler, AUniformPageStaysUniformAtEverySize)
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         Scaled scaled(w, h);
         scaled.ScaleAll(page);
-        EXPECT_TRUE(std::all_of(scaled.Pixels().begin(), scaled.Pixels().end(),
-                                [](uint32_t p) { return p == 0xFF2A7F15u; }));
+        EXPECT_TRUE(
+            std::all_of(scaled.Pixels().begin(), scaled.Pixels().end(), [](uint32_t p) { return p == 0xFF2A7F15u; }));
     }
 }
 
 TEST(PictureScaler, ExactMultiplesAreNearestNeighbour)
 {
     Page page;
-    for (int i = 0; i < FramePixels; ++i) page.colours[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 2654435761u >> 28);
+    for (int i = 0; i < FramePixels; ++i)
+        page.colours[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 2654435761u >> 28);
     Scaled scaled(1280, 700);
     scaled.ScaleAll(page);
     for (int y = 0; y < 700; y += 7) {

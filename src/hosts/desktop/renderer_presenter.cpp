@@ -69,8 +69,8 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_RendererInfo info_;
-    SDL_Texture* source_ = nullptr;  // the page, 640x350
-    SDL_Texture* target_ = nullptr;  // the page at an integer multiple, or none
+    SDL_Texture* source_ = nullptr;                                         // the page, 640x350
+    SDL_Texture* target_ = nullptr;                                         // the page at an integer multiple, or none
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(FramePixels, 0);  // the page in colours
     int outputWidth_ = 0;
     int outputHeight_ = 0;
@@ -87,10 +87,11 @@ bool RendererPresenter::Layout(int width, int height, std::string& error)
     if (target_) SDL_DestroyTexture(target_);
     if (source_) SDL_DestroyTexture(source_);
     target_ = nullptr;
-    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FrameWidth,
-                                FrameHeight);
+    source_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
     if (!source_) return Fail("cannot make the page's texture", error);
-    if (SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest) != 0) return Fail("cannot set the page's scaling", error);
+    if (SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest) != 0)
+        return Fail("cannot set the page's scaling", error);
     if (picture_.width == 0) return true;
 
     const int targetWidth = FrameWidth * IntegerFactor(FrameWidth, picture_.width);
@@ -98,8 +99,8 @@ bool RendererPresenter::Layout(int width, int height, std::string& error)
     const bool fits = (info_.max_texture_width == 0 || targetWidth <= info_.max_texture_width) &&
                       (info_.max_texture_height == 0 || targetHeight <= info_.max_texture_height);
     if ((info_.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && fits) {
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth,
-                                    targetHeight);
+        target_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth, targetHeight);
         if (target_ && SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear) != 0) {
             return Fail("cannot set the picture's scaling", error);
         }

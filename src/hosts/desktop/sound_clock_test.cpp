@@ -41,7 +41,7 @@ TEST(SoundClock, LeavesOutOnlyTheTimeAWaitRanPastItsDeadline)
 TEST(SoundClock, LateWaitsAddUpAndTheClockNeverGoesBack)
 {
     SoundClock clock;
-    clock.WaitEnded(1'000, 0, 3'000);  // 2 ms late
+    clock.WaitEnded(1'000, 0, 3'000);      // 2 ms late
     clock.WaitEnded(5'000, 3'000, 6'000);  // 1 ms late
     EXPECT_EQ(clock.Now(6'000), 3'000u);
     EXPECT_EQ(clock.Now(5'000), 3'000u);  // an earlier host time gives no earlier sound

@@ -12,10 +12,7 @@ namespace host {
 
 namespace {
 
-bool DirectFormat(uint32_t format)
-{
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-}
+bool DirectFormat(uint32_t format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
 
 class SurfacePresenter : public WindowPresenter {
 public:
@@ -74,8 +71,7 @@ bool SurfacePresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    const bool all = redrawAll_ || surface != surface_ || surface->w != surfaceWidth_ ||
-                     surface->h != surfaceHeight_;
+    const bool all = redrawAll_ || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
     if (all) {
         if (!Layout(surface, error)) return false;
         redrawAll_ = false;

@@ -40,12 +40,12 @@ private:
 
     int sampleRate_;
     int16_t amplitude_;
-    bool active_ = false;         // between the start of a tone and the end of its last sample
-    uint64_t originMicros_ = 0;   // the start of the current sound
-    uint64_t toneMicros_ = 0;     // when hz_ began
-    uint64_t rendered_ = 0;       // samples rendered since originMicros_
+    bool active_ = false;        // between the start of a tone and the end of its last sample
+    uint64_t originMicros_ = 0;  // the start of the current sound
+    uint64_t toneMicros_ = 0;    // when hz_ began
+    uint64_t rendered_ = 0;      // samples rendered since originMicros_
     uint32_t hz_ = 0;
-    uint64_t phase_ = 0;          // position in the wave's period, a full period is sampleRate_
+    uint64_t phase_ = 0;            // position in the wave's period, a full period is sampleRate_
     std::vector<int16_t> pending_;  // rendered at a change, handed out by the next Render
 };
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "hosts/desktop/picture_scaler.h"
 #include "host/frame.h"
+#include "hosts/desktop/picture_scaler.h"
 
 struct SDL_Window;
 
@@ -37,7 +37,6 @@ std::unique_ptr<WindowPresenter> MakeSurfacePresenter(SDL_Window* window, std::s
 // An SDL renderer (vsync where the driver honours it). Returns nullptr with error when
 // no renderer can be made, or when requireHardware and the only one is drawn in software
 // (SDL's software renderer, or OpenGL on a software rasteriser).
-std::unique_ptr<WindowPresenter> MakeRendererPresenter(SDL_Window* window, bool requireHardware,
-                                                       std::string& error);
+std::unique_ptr<WindowPresenter> MakeRendererPresenter(SDL_Window* window, bool requireHardware, std::string& error);
 
 }  // namespace host

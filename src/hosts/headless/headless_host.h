@@ -28,11 +28,11 @@ inline constexpr int RecordFailed = 74;
 }  // namespace HeadlessExit
 
 struct HeadlessConfig {
-    bool realtime = false;                 // the real clock instead of the virtual one
-    uint32_t startCentis = 0;              // time of day at start, hundredths since midnight
+    bool realtime = false;                   // the real clock instead of the virtual one
+    uint32_t startCentis = 0;                // time of day at start, hundredths since midnight
     std::optional<uint32_t> keyAfterFrames;  // a space key once this many frames were shown
-    std::string recordDirectory;           // empty: no recording (it must exist and be writable)
-    std::vector<ScriptEvent> script;       // in file order
+    std::string recordDirectory;             // empty: no recording (it must exist and be writable)
+    std::vector<ScriptEvent> script;         // in file order
 };
 
 class HeadlessHost : public Host {
@@ -81,8 +81,8 @@ private:
     int pageSelects_ = 0;
     std::optional<PngRecorder> recorder_;
     std::function<void(int)> terminate_;
-    size_t nextScripted_ = 0;       // first script event not yet queued
-    uint64_t lastQueuedMicros_ = 0; // keeps queued script events in file order
+    size_t nextScripted_ = 0;        // first script event not yet queued
+    uint64_t lastQueuedMicros_ = 0;  // keeps queued script events in file order
     uint64_t monotonicStartNanos_ = 0;
 };
 

@@ -211,8 +211,8 @@ TEST_F(HeadlessRecordingTest, AFailedWriteEndsTheRunWithOneLine)
         std::string err;
         EXPECT_EQ(EndCode([&] { host->Present(frame_, reason); }, err), HeadlessExit::RecordFailed);
         const std::string name = reason == PresentReason::PageSelect ? "frame" : "snapshot";
-        EXPECT_EQ(err, "tesserium: cannot write " + dir_ + "/removed/" + name +
-                           "-000001.png: No such file or directory\n");
+        EXPECT_EQ(err,
+                  "tesserium: cannot write " + dir_ + "/removed/" + name + "-000001.png: No such file or directory\n");
     }
 }
 

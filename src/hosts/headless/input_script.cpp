@@ -129,8 +129,7 @@ bool ParseScriptLine(std::string_view line, ScriptEvent& event, bool& hasEvent, 
         }
         event.event.kind = name == "mouse-down" ? Kind::MouseDown : Kind::MouseUp;
     } else {
-        error = "unknown event " + Quoted(name) +
-                " (key, printscreen, mouse-move, mouse-down, mouse-up or snapshot)";
+        error = "unknown event " + Quoted(name) + " (key, printscreen, mouse-move, mouse-down, mouse-up or snapshot)";
         return false;
     }
     if (words.size() > 2 + arguments) {

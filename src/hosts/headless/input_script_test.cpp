@@ -80,8 +80,7 @@ TEST(ParseScriptLine, RejectsMalformedLinesSayingWhatIsWrong)
              Case{"1.5 key x", "expected a time in milliseconds or fN (a frame count), got '1.5'"},
              Case{"f key x", "expected a time in milliseconds or fN (a frame count), got 'f'"},
              Case{"f-1 key x", "expected a time in milliseconds or fN (a frame count), got 'f-1'"},
-             Case{"1000000000001 key x",
-                  "expected a time in milliseconds or fN (a frame count), got '1000000000001'"},
+             Case{"1000000000001 key x", "expected a time in milliseconds or fN (a frame count), got '1000000000001'"},
              Case{"99999999999999999999999 key x",
                   "expected a time in milliseconds or fN (a frame count), got '99999999999999999999999'"},
              Case{"600", "missing the event after the time"},
@@ -143,7 +142,8 @@ TEST(ParseInputScript, AnErrorNamesTheFileAndTheLine)
     for (const Case& c : {
              Case{"1 key a\n2 key b\n\n4 kye c\n5 key d\n",
                   "in.txt:4: unknown event 'kye' (key, printscreen, mouse-move, mouse-down, mouse-up or snapshot)"},
-             Case{"1 key a\r\n2 mouse-down 9\r\n", "in.txt:2: mouse-down: expected a button: 1 (left), 2 (right) or 3 (middle)"},
+             Case{"1 key a\r\n2 mouse-down 9\r\n",
+                  "in.txt:2: mouse-down: expected a button: 1 (left), 2 (right) or 3 (middle)"},
              Case{std::string("1 key a\n2 key\0b\n", 16), "in.txt:2: not a text line (it holds a zero byte)"},
          }) {
         std::vector<ScriptEvent> events;

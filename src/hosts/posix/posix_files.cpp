@@ -1,11 +1,11 @@
+#include "hosts/posix/posix_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "hosts/posix/posix_files.h"
 
 namespace host {
 namespace {
@@ -48,10 +48,7 @@ FileError NameError(int error, const std::string& path)
     }
 }
 
-FileError WriteError(int error)
-{
-    return error == EBADF ? FileError::InvalidHandle : FileError::WriteFault;
-}
+FileError WriteError(int error) { return error == EBADF ? FileError::InvalidHandle : FileError::WriteFault; }
 
 FileError ReadError(int error)
 {

@@ -1,8 +1,7 @@
-#include "host/host_files.h"
 #include "hosts/posix/posix_files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/host_files.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -89,14 +89,11 @@ TEST_F(PosixFilesTest, ErrorsInDosCodes)
         {"remove in missing directory", files.Remove(dir_ / "nodir/x"), FileError::PathNotFound},
         {"remove a directory", files.Remove(dir_ / "sub"), FileError::AccessDenied},
         {"rename missing", files.Rename(dir_ / "none", dir_ / "x"), FileError::FileNotFound},
-        {"rename from missing directory", files.Rename(dir_ / "nodir/a", dir_ / "x"),
-         FileError::PathNotFound},
-        {"rename to missing directory", files.Rename(dir_ / "plain", dir_ / "nodir/x"),
-         FileError::PathNotFound},
+        {"rename from missing directory", files.Rename(dir_ / "nodir/a", dir_ / "x"), FileError::PathNotFound},
+        {"rename to missing directory", files.Rename(dir_ / "plain", dir_ / "nodir/x"), FileError::PathNotFound},
         {"rename over a directory", files.Rename(dir_ / "plain", dir_ / "sub"), FileError::AccessDenied},
         {"read bad descriptor", (files.Read(closed, &byte, 1, error), error), FileError::InvalidHandle},
-        {"write bad descriptor", (files.Write(closed, &byte, 1, error), error),
-         FileError::InvalidHandle},
+        {"write bad descriptor", (files.Write(closed, &byte, 1, error), error), FileError::InvalidHandle},
         {"seek bad descriptor", (files.Seek(closed, 0, error), error), FileError::InvalidHandle},
         {"size bad descriptor", (files.Size(closed, error), error), FileError::InvalidHandle},
         {"close bad descriptor", files.Close(closed), FileError::InvalidHandle},

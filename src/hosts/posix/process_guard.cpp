@@ -1,10 +1,11 @@
 #include "hosts/posix/process_guard.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <unistd.h>
 
 namespace host {
 
@@ -25,10 +26,7 @@ int StopExitCode(int signal) { return signal == SIGTERM && termEndsNormally ? 0 
     _exit(code);
 }
 
-void OnFatal(int signal)
-{
-    EndNow(128 + signal);
-}
+void OnFatal(int signal) { EndNow(128 + signal); }
 
 void OnStop(int signal)
 {
@@ -42,10 +40,7 @@ void OnAlarm(int)
     if (guarded->StopPending()) EndNow(guarded->StopCode());
 }
 
-void OnTerminate()
-{
-    EndNow(128 + SIGABRT);
-}
+void OnTerminate() { EndNow(128 + SIGABRT); }
 
 void Install(int signal, void (*handler)(int))
 {

@@ -1,6 +1,8 @@
 #include "hosts/posix/process_guard.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -8,11 +10,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "support/null_host.h"
 #include "pc/pc.h"
+#include "support/null_host.h"
 
 namespace {
 

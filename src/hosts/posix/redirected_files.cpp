@@ -8,22 +8,18 @@
 namespace host {
 namespace {
 
-
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A file that was never made has no folder yet either; the program only knows its own
 // folder, where that is "file not found".
-FileError AsMissingFile(FileError error)
-{
-    return error == FileError::PathNotFound ? FileError::FileNotFound : error;
-}
+FileError AsMissingFile(FileError error) { return error == FileError::PathNotFound ? FileError::FileNotFound : error; }
 
 }  // namespace
 
 bool SameFileName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 RedirectedFiles::RedirectedFiles(HostFiles& inner, std::string fromDirectory, std::string fileName,
@@ -32,8 +28,7 @@ RedirectedFiles::RedirectedFiles(HostFiles& inner, std::string fromDirectory, st
       fromDirectory_(std::move(fromDirectory)),
       fileName_(std::move(fileName)),
       toDirectory_(std::move(toDirectory))
-{
-}
+{}
 
 bool RedirectedFiles::Moved(const std::string& path) const
 {

@@ -29,8 +29,7 @@ class RedirectedFiles final : public HostFiles {
 public:
     // fromDirectory and toDirectory end in '/' (fromDirectory is "" for the current
     // directory). Equal directories move nothing.
-    RedirectedFiles(HostFiles& inner, std::string fromDirectory, std::string fileName,
-                    std::string toDirectory);
+    RedirectedFiles(HostFiles& inner, std::string fromDirectory, std::string fileName, std::string toDirectory);
 
     // The path that a call naming `path` reaches underneath.
     std::string Map(const std::string& path) const;

@@ -1,5 +1,4 @@
 #include "hosts/posix/redirected_files.h"
-#include "hosts/posix/posix_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/posix/posix_files.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -49,7 +49,10 @@ protected:
 
 TEST_F(RedirectedFilesTest, MovesOnlyTheFileAndItsCompanionInTheProgramFolder)
 {
-    struct Case { std::string path; std::string expected; };
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
     const std::string prog = Prog();
     const std::string config = Config();
     for (const Case& c : {

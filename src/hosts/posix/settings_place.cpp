@@ -72,8 +72,7 @@ SettingsPlace ChooseSettingsPlace(const std::string& programPath, const PlacePro
     return place;
 }
 
-host::RedirectedFiles SettingsFilesFor(const std::string& programPath, host::HostFiles& inner,
-                                       const PlaceProbe& probe)
+host::RedirectedFiles SettingsFilesFor(const std::string& programPath, host::HostFiles& inner, const PlaceProbe& probe)
 {
     const SettingsPlace place = ChooseSettingsPlace(programPath, probe);
     return host::RedirectedFiles(inner, place.programDirectory, place.fileName, place.directory);

@@ -24,8 +24,8 @@ namespace host {
 // What the choice looks at, so that tests can answer for the system (as root every
 // folder is writable).
 struct PlaceProbe {
-    std::function<std::string(const char* name)> environment;        // "" when unset
-    std::function<bool(const std::string& directory)> writable;       // "" = the current folder
+    std::function<std::string(const char* name)> environment;    // "" when unset
+    std::function<bool(const std::string& directory)> writable;  // "" = the current folder
     std::function<std::vector<std::string>(const std::string& directory)> entries;
 };
 
@@ -45,8 +45,7 @@ SettingsPlace ChooseSettingsPlace(const std::string& programPath, const PlacePro
 
 // The file system that the program at programPath runs on: inner, with the settings file
 // where ChooseSettingsPlace puts it.
-host::RedirectedFiles SettingsFilesFor(const std::string& programPath, host::HostFiles& inner,
-                                       const PlaceProbe& probe);
+host::RedirectedFiles SettingsFilesFor(const std::string& programPath, host::HostFiles& inner, const PlaceProbe& probe);
 inline host::RedirectedFiles SettingsFilesFor(const std::string& programPath,
                                               host::HostFiles& inner = host::PosixFiles())
 {

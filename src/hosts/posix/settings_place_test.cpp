@@ -69,12 +69,21 @@ TEST(ChooseSettingsPlace, KeepsTheFileBesideTheProgramUnlessItCannot)
              Case{"a file is there", {"tesserium.lib", "tesserium.ini"}, false, home, beside},
              Case{"in any letter case", {"TESSERIUM.INI"}, false, home, beside},
              Case{"a writable folder", {}, true, home, beside},
-             Case{"not the file", {"tesserium.ini.tmp", "tesserium.ini.bak", "xtesserium.ini"}, false,
-                  home, "/home/ann/.config/tesserium/"},
-             Case{"XDG_CONFIG_HOME first", {}, false, {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg/ann"}},
+             Case{"not the file",
+                  {"tesserium.ini.tmp", "tesserium.ini.bak", "xtesserium.ini"},
+                  false,
+                  home,
+                  "/home/ann/.config/tesserium/"},
+             Case{"XDG_CONFIG_HOME first",
+                  {},
+                  false,
+                  {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg/ann"}},
                   "/cfg/ann/tesserium/"},
              Case{"its trailing slashes", {}, false, {{"XDG_CONFIG_HOME", "/cfg/ann//"}}, "/cfg/ann/tesserium/"},
-             Case{"a relative XDG_CONFIG_HOME", {}, false, {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}},
+             Case{"a relative XDG_CONFIG_HOME",
+                  {},
+                  false,
+                  {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}},
                   "/home/ann/.config/tesserium/"},
              Case{"HOME the root", {}, false, {{"HOME", "/"}}, "/.config/tesserium/"},
              Case{"no home at all", {}, false, {}, beside},
@@ -97,10 +106,12 @@ TEST(ChooseSettingsPlace, KeepsTheFileBesideTheProgramUnlessItCannot)
 
 TEST(ChooseSettingsPlace, NamesTheFileAfterTheProgramAsTheProgramDoes)
 {
-    struct Case { std::string path, directory, fileName; };
-    for (const Case& c : {Case{"/opt/saver/Stars.bin", "/opt/saver/", "Stars.ini"},
-                          Case{"/opt/saver/stars.tar.gz", "/opt/saver/", "stars.ini"},
-                          Case{"stars", "", "stars.ini"}}) {
+    struct Case {
+        std::string path, directory, fileName;
+    };
+    for (const Case& c :
+         {Case{"/opt/saver/Stars.bin", "/opt/saver/", "Stars.ini"},
+          Case{"/opt/saver/stars.tar.gz", "/opt/saver/", "stars.ini"}, Case{"stars", "", "stars.ini"}}) {
         SCOPED_TRACE(c.path);
         FakeSystem system;
         system.entries = std::vector<std::string>{"STARS.INI"};

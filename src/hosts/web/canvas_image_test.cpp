@@ -17,7 +17,8 @@ TEST(CanvasImage, GivesTheRecorderColoursAsRgbaBytes)
     }
     std::array<host::Rgb6, 16> palette{};
     for (int c = 0; c < 16; ++c)
-        palette[c] = host::Rgb6{static_cast<uint8_t>(63 - c), static_cast<uint8_t>(c * 4), static_cast<uint8_t>(c | 32)};
+        palette[c] =
+            host::Rgb6{static_cast<uint8_t>(63 - c), static_cast<uint8_t>(c * 4), static_cast<uint8_t>(c | 32)};
     for (const uint16_t start : {uint16_t{0}, uint16_t{0x8000}, uint16_t{0xFF00}}) {
         SCOPED_TRACE(start);
         const host::Frame frame(planes.data(), start, true, palette);

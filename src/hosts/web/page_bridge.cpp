@@ -6,22 +6,17 @@
 
 // Page is the page's own object (page/tesserium_page.js), in scope for these functions.
 
-EM_JS(int, tesserium_query_bytes, (), {
-    return lengthBytesUTF8(location.search);
-});
+EM_JS(int, tesserium_query_bytes, (), { return lengthBytesUTF8(location.search); });
 
-EM_JS(void, tesserium_query, (char* out, int bytes), {
-    stringToUTF8(location.search, out, bytes);
-});
+EM_JS(void, tesserium_query, (char* out, int bytes), { stringToUTF8(location.search, out, bytes); });
 
 EM_JS(double, tesserium_local_centis, (), {
     var d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 100 + Math.floor(d.getMilliseconds() / 10);
 });
 
-EM_JS(void, tesserium_draw, (const uint8_t* rgba, int count, int shownFrame), {
-    Page.draw(HEAPU8.subarray(rgba, rgba + count), shownFrame != 0);
-});
+EM_JS(void, tesserium_draw, (const uint8_t* rgba, int count, int shownFrame),
+      { Page.draw(HEAPU8.subarray(rgba, rgba + count), shownFrame != 0); });
 
 // Fills fields (kind, shift, ctrl, alt, button, x, y) and the two strings; returns 0 when
 // nothing is queued.
@@ -42,25 +37,15 @@ EM_JS(int, tesserium_next_event, (int* fields, double* at, char* key, char* code
     return 1;
 });
 
-EM_ASYNC_JS(void, tesserium_wait, (double ms), {
-    await Page.wait(ms);
-});
+EM_ASYNC_JS(void, tesserium_wait, (double ms), { await Page.wait(ms); });
 
-EM_JS(void, tesserium_tone, (double hz), {
-    Page.tone(hz);
-});
+EM_JS(void, tesserium_tone, (double hz), { Page.tone(hz); });
 
-EM_JS(void, tesserium_persist, (), {
-    Page.persist();
-});
+EM_JS(void, tesserium_persist, (), { Page.persist(); });
 
-EM_JS(void, tesserium_ended, (int exitCode), {
-    Page.ended(exitCode);
-});
+EM_JS(void, tesserium_ended, (int exitCode), { Page.ended(exitCode); });
 
-EM_JS(void, tesserium_show_error, (const char* text), {
-    Page.showError(UTF8ToString(text));
-});
+EM_JS(void, tesserium_show_error, (const char* text), { Page.showError(UTF8ToString(text)); });
 
 namespace web::page {
 

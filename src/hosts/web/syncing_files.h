@@ -13,10 +13,7 @@ namespace web {
 
 class SyncingFiles final : public host::HostFiles {
 public:
-    SyncingFiles(host::HostFiles& inner, std::function<void()> changed)
-        : inner_(inner), changed_(std::move(changed))
-    {
-    }
+    SyncingFiles(host::HostFiles& inner, std::function<void()> changed) : inner_(inner), changed_(std::move(changed)) {}
 
     int Open(const std::string& path, Mode mode, host::FileError& error) override
     {
@@ -28,10 +25,7 @@ public:
         return inner_.Read(fd, buffer, count, error);
     }
     int64_t Write(int fd, const void* buffer, uint32_t count, host::FileError& error) override;
-    int64_t Seek(int fd, int64_t position, host::FileError& error) override
-    {
-        return inner_.Seek(fd, position, error);
-    }
+    int64_t Seek(int fd, int64_t position, host::FileError& error) override { return inner_.Seek(fd, position, error); }
     int64_t Size(int fd, host::FileError& error) override { return inner_.Size(fd, error); }
     host::FileError Commit(int fd) override;
     host::FileError Close(int fd) override;

@@ -1,10 +1,10 @@
 #include "hosts/web/syncing_files.h"
-#include "hosts/posix/posix_files.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "hosts/posix/posix_files.h"
 #include "support/scratch_dir.h"
 
 namespace web {

@@ -58,9 +58,9 @@ private:
     host::HostFiles& files_;
     host::VirtualTimeline timeline_;
     int pageSelects_ = 0;
-    uint64_t pageStartMicros_;     // the page's clock at start
-    uint64_t lastYieldMicros_;     // the page's clock at the last yield (virtual clock)
-    bool held_ = false;            // the picture is held at the last frame of the run
+    uint64_t pageStartMicros_;  // the page's clock at start
+    uint64_t lastYieldMicros_;  // the page's clock at the last yield (virtual clock)
+    bool held_ = false;         // the picture is held at the last frame of the run
     PageInput input_;
     CanvasImage image_;
 };

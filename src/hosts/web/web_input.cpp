@@ -17,12 +17,13 @@ struct Place {
     std::string_view name;
 };
 constexpr std::array<Place, 22> NamedPlaces{{
-    {"Minus", "-"},        {"Equal", "="},          {"BracketLeft", "["}, {"BracketRight", "]"},
-    {"Semicolon", ";"},    {"Quote", "'"},          {"Backquote", "`"},   {"Backslash", "\\"},
-    {"Comma", ","},        {"Period", "."},         {"Slash", "/"},       {"Space", "Space"},
-    {"Escape", "Esc"},     {"Enter", "Enter"},      {"Backspace", "Backspace"},
-    {"Tab", "Tab"},        {"ArrowUp", "Up"},       {"ArrowDown", "Down"},
-    {"ArrowLeft", "Left"}, {"ArrowRight", "Right"}, {"IntlBackslash", "\\"},
+    {"Minus", "-"},           {"Equal", "="},          {"BracketLeft", "["},
+    {"BracketRight", "]"},    {"Semicolon", ";"},      {"Quote", "'"},
+    {"Backquote", "`"},       {"Backslash", "\\"},     {"Comma", ","},
+    {"Period", "."},          {"Slash", "/"},          {"Space", "Space"},
+    {"Escape", "Esc"},        {"Enter", "Enter"},      {"Backspace", "Backspace"},
+    {"Tab", "Tab"},           {"ArrowUp", "Up"},       {"ArrowDown", "Down"},
+    {"ArrowLeft", "Left"},    {"ArrowRight", "Right"}, {"IntlBackslash", "\\"},
     {"NumpadEnter", "Enter"},
 }};
 
@@ -32,12 +33,11 @@ struct ScanPlace {
     uint8_t scan;
 };
 constexpr std::array<ScanPlace, 21> ScanPlaces{{
-    {"Numpad7", 0x47}, {"Numpad8", 0x48}, {"Numpad9", 0x49}, {"NumpadSubtract", 0x4A},
-    {"Numpad4", 0x4B}, {"Numpad5", 0x4C}, {"Numpad6", 0x4D}, {"NumpadAdd", 0x4E},
-    {"Numpad1", 0x4F}, {"Numpad2", 0x50}, {"Numpad3", 0x51}, {"Numpad0", 0x52},
-    {"NumpadDecimal", 0x53}, {"NumpadMultiply", 0x37}, {"NumpadDivide", 0x35},
-    {"Home", 0x47}, {"End", 0x4F}, {"PageUp", 0x49}, {"PageDown", 0x51},
-    {"Insert", 0x52}, {"Delete", 0x53},
+    {"Numpad7", 0x47}, {"Numpad8", 0x48}, {"Numpad9", 0x49},       {"NumpadSubtract", 0x4A}, {"Numpad4", 0x4B},
+    {"Numpad5", 0x4C}, {"Numpad6", 0x4D}, {"NumpadAdd", 0x4E},     {"Numpad1", 0x4F},        {"Numpad2", 0x50},
+    {"Numpad3", 0x51}, {"Numpad0", 0x52}, {"NumpadDecimal", 0x53}, {"NumpadMultiply", 0x37}, {"NumpadDivide", 0x35},
+    {"Home", 0x47},    {"End", 0x4F},     {"PageUp", 0x49},        {"PageDown", 0x51},       {"Insert", 0x52},
+    {"Delete", 0x53},
 }};
 
 uint8_t ScanOf(std::string_view name)
@@ -53,7 +53,8 @@ uint8_t PlaceScan(std::string_view code)
         const char letter = static_cast<char>(code[3] - 'A' + 'a');
         return ScanOf(std::string_view(&letter, 1));
     }
-    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return ScanOf(code.substr(5));
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+        return ScanOf(code.substr(5));
     if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') return ScanOf(code);
     for (const Place& place : NamedPlaces) {
         if (code == place.code) return ScanOf(place.name);
@@ -106,8 +107,7 @@ std::optional<InputEvent> PageInput::Take(const PageEvent& event)
 {
     InputEvent out;
     switch (event.kind) {
-    case PageEvent::Kind::Key:
-        return KeyEvent(event);
+    case PageEvent::Kind::Key: return KeyEvent(event);
     case PageEvent::Kind::MouseDown:
     case PageEvent::Kind::MouseUp: {
         static constexpr std::array<uint8_t, 3> Buttons = {1, 3, 2};  // left, middle, right
@@ -128,9 +128,7 @@ std::optional<InputEvent> PageInput::Take(const PageEvent& event)
         out.dy = dy;
         return out;
     }
-    case PageEvent::Kind::Settle:
-        pointer_.Restart(Since(event.atMicros));
-        return std::nullopt;
+    case PageEvent::Kind::Settle: pointer_.Restart(Since(event.atMicros)); return std::nullopt;
     }
     return std::nullopt;
 }

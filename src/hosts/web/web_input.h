@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/pointer_filter.h"
 #include "host/input_event.h"
+#include "hosts/common/pointer_filter.h"
 
 namespace web {
 
@@ -35,8 +35,8 @@ struct PageEvent {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
-    int button = 0;    // MouseEvent.button: 0 left, 1 middle, 2 right
-    int x = 0;         // the pointer's position in CSS pixels
+    int button = 0;  // MouseEvent.button: 0 left, 1 middle, 2 right
+    int x = 0;       // the pointer's position in CSS pixels
     int y = 0;
     uint64_t atMicros = 0;  // when it happened, on the page's clock
 };

@@ -44,7 +44,7 @@ TEST(KeyEvent, GivesBiosCharacterAndScanCodes)
              Case{Key("ArrowRight", "ArrowRight"), 0x00, 0x4D},
              Case{Key("Home", "Home"), 0x00, 0x47},
              Case{Key("Delete", "Delete"), 0x00, 0x53},
-             Case{Key("7", "Numpad7"), '7', 0x47},     // Num Lock on
+             Case{Key("7", "Numpad7"), '7', 0x47},      // Num Lock on
              Case{Key("Home", "Numpad7"), 0x00, 0x47},  // Num Lock off
              Case{Key("\\", "Backslash"), '\\', 0x2B},
              Case{Key("/", "Slash"), '/', 0x35},
@@ -82,10 +82,10 @@ TEST(KeyEvent, F2AndPrintScreenRaiseThePrintScreenInterrupt)
 
 TEST(KeyEvent, ModifiersAloneAndUnknownKeysGiveNothing)
 {
-    for (const PageEvent& event : {Key("Shift", "ShiftLeft", true), Key("Control", "ControlRight", false, true),
-                                   Key("Alt", "AltLeft", false, false, true), Key("CapsLock", "CapsLock"),
-                                   Key("NumLock", "NumLock"), Key("Meta", "MetaLeft"), Key("F13", "F13"),
-                                   Key("Unidentified", ""), Key("", "")}) {
+    for (const PageEvent& event :
+         {Key("Shift", "ShiftLeft", true), Key("Control", "ControlRight", false, true),
+          Key("Alt", "AltLeft", false, false, true), Key("CapsLock", "CapsLock"), Key("NumLock", "NumLock"),
+          Key("Meta", "MetaLeft"), Key("F13", "F13"), Key("Unidentified", ""), Key("", "")}) {
         SCOPED_TRACE(event.key);
         EXPECT_FALSE(KeyEvent(event));
     }
