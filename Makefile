@@ -13,7 +13,7 @@ WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-                   libpng-dev clang-14 libclang-rt-14-dev \
+                   libpng-dev clang-14 libclang-rt-14-dev clang-format-14 \
                    libsdl2-dev xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra \
                    xscreensaver libxml2-utils
 
