@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "library/library_check.h"
+#include "library/library_harness.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "runtime/allocate_checked.h"
 #include "runtime/program_path.h"
 #include "support/null_host.h"
 
@@ -116,37 +116,13 @@ void Check(bool holds)
     if (!holds) __builtin_trap();
 }
 
-// The cloud that objects are loaded into and the cache is filled through, as the show's
-// target cloud is: MaxPoints points on the program's heap.
-PointCloud cloud;
+using library_test::LoadCloud;
 
 void ResetState()
 {
     ResetLibraryState();
     ResetProgramPathState();
-    cloud = PointCloud();
-}
-
-// The library's start-up: the XMS check, the path split, the index, the cloud, the cache.
-void StartLibrary()
-{
-    XmsDetect();
-    SplitProgramPath(ProgramPath());
-    const uint64_t recordBytes = IndexLibrary();
-    void* block = nullptr;
-    AllocateChecked(static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)), block);
-    cloud = PointCloud(block, MaxPoints);
-    cloud.SetCount(0);
-    if (XmsPresent != 0) FillCache(cloud, recordBytes);
-}
-
-// What the end of the process gives back.
-void ReleaseBlocks()
-{
-    FreeMem(ObjectOffsets, static_cast<uint16_t>(4 * ObjectCount));
-    ObjectOffsets = nullptr;
-    if (cloud.HasBuffer()) FreeMem(cloud.Bytes(), static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)));
-    cloud = PointCloud();
+    LoadCloud = PointCloud();
 }
 
 // Every object loaded, compared with the record its offset pointed to in the file.
@@ -160,12 +136,13 @@ void CheckObjects(const std::string& file, int64_t base)
     const uint16_t step = count > 256 ? count / 256 : 1;
     for (uint32_t i = 0; i < count; i += step) {
         const library::RecordInfo& r = scan.records[i];
-        cloud.SetCount(0);
-        LoadObject(cloud, static_cast<uint16_t>(i));
+        LoadCloud.SetCount(0);
+        LoadObject(LoadCloud, static_cast<uint16_t>(i));
         Check(CurrentName.length == r.nameLength);
         Check(std::memcmp(CurrentName.chars, file.data() + r.position + 1, r.nameLength) == 0);
-        Check(cloud.Count() == r.points && r.points <= cloud.Capacity());
-        Check(std::memcmp(cloud.Bytes() + 2, file.data() + r.position + 3 + r.nameLength, 6 * size_t{r.points}) == 0);
+        Check(LoadCloud.Count() == r.points && r.points <= LoadCloud.Capacity());
+        Check(std::memcmp(LoadCloud.Bytes() + 2, file.data() + r.position + 3 + r.nameLength, 6 * size_t{r.points}) ==
+              0);
     }
 }
 
@@ -196,18 +173,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ResetState();
         bool started = false;
         try {
-            StartLibrary();
+            library_test::StartLibraryAlone();
             started = true;
         } catch (const ProcessEnded& end) {
             Check(end.exitCode == 2 || end.exitCode == 8);
-            ReleaseBlocks();
+            library_test::ReleaseLibraryAlone();
         }
         if (started) {
             try {
-                LoadObject(cloud, static_cast<uint16_t>(ObjectCount - 1));  // the show's first object
+                LoadObject(LoadCloud, static_cast<uint16_t>(ObjectCount - 1));  // the show's first object
                 CheckObjects(file, LibraryBase);
                 CloseLibrary();
-                ReleaseBlocks();
+                library_test::ReleaseLibraryAlone();
             } catch (const ProcessEnded&) {
                 Check(false);  // nothing after a sound start-up ends the process
             }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,12 +15,12 @@
 
 #include "engine/point_cloud.h"
 #include "fixture/test_machine.h"
+#include "library/library_harness.h"
 #include "library/library_loader.h"
 #include "library/library_state.h"
 #include "library/xms_cache.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "runtime/allocate_checked.h"
 #include "runtime/program_path.h"
 #include "support/null_host.h"
 #include "support/scratch_dir.h"
@@ -136,10 +135,6 @@ private:
     int reads_ = 0;
 };
 
-// The cloud that the tests load objects into and fill the cache through: MaxPoints points
-// on the program's heap, taken by RunLibraryStartup.
-inline PointCloud LoadCloud;
-
 // A fresh PC running the program at programPath, bound for its lifetime, every subsystem's
 // state reset; standard output is kept. The library's heap blocks are released with it; a
 // test that runs more of the start-up releases the rest itself.
@@ -155,11 +150,7 @@ public:
     }
     ~LibraryMachine()
     {
-        // What the end of the process gives back.
-        FreeMem(ObjectOffsets, static_cast<uint16_t>(4 * ObjectCount));
-        ObjectOffsets = nullptr;
-        if (LoadCloud.HasBuffer()) FreeMem(LoadCloud.Bytes(), static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)));
-        LoadCloud = PointCloud();
+        ReleaseLibraryAlone();  // what the end of the process gives back
         machine_.reset();
         pc::Bind(nullptr);
     }
@@ -173,20 +164,12 @@ private:
     std::unique_ptr<pc::Machine> machine_;
 };
 
-// The start-up's library steps: the XMS check (step 6), the path split (step 8), the
-// library's index (steps 9 to 11), LoadCloud in place of the show's buffers and the cache
-// (step 13). The exit code when the process ended on the way, else -1.
+// The library's start-up steps (library_harness.h): the exit code when the process ended
+// on the way, else -1.
 inline int RunLibraryStartup()
 {
     try {
-        XmsDetect();
-        SplitProgramPath(ProgramPath());
-        const uint64_t recordBytes = IndexLibrary();
-        void* block = nullptr;
-        AllocateChecked(static_cast<uint16_t>(PointCloud::BytesFor(MaxPoints)), block);
-        LoadCloud = PointCloud(block, MaxPoints);
-        LoadCloud.SetCount(0);
-        if (XmsPresent != 0) FillCache(LoadCloud, recordBytes);
+        StartLibraryAlone();
     } catch (const ProcessEnded& end) {
         return end.exitCode;
     }

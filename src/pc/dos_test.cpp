@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // INT 21h calls as the program makes them, on the fixture's machine or on a Dos of
@@ -148,7 +142,7 @@ TEST_F(DosTest, CreateWriteSeekReadRoundTrip)
     EXPECT_FALSE(Commit(handle).Carry());
     EXPECT_FALSE(Close(handle).Carry());
     EXPECT_EQ(pc.Machine().DosServices().OpenHandles(), 0);
-    EXPECT_EQ(Slurp(path), "01ab456789");
+    EXPECT_EQ(ReadFile(path), "01ab456789");
 
     r = Open(path, 0);
     ASSERT_FALSE(r.Carry());
@@ -206,7 +200,7 @@ TEST_F(DosTest, AccessModesAreEnforced)
     EXPECT_TRUE(r.Carry());
     EXPECT_EQ(r.ax, 12);  // invalid access code
     for (const uint16_t h : {readOnly, writeOnly, both}) Close(h);
-    EXPECT_EQ(Slurp(path), "Xbcd");
+    EXPECT_EQ(ReadFile(path), "Xbcd");
 }
 
 TEST_F(DosTest, ErrorCodes)
@@ -328,11 +322,11 @@ TEST_F(DosTest, CreateReplacesTheFileThatMatches)
     ASSERT_FALSE(r.Carry());
     EXPECT_EQ(Write(r.ax, "new").ax, 3);
     Close(r.ax);
-    EXPECT_EQ(Slurp(dir / "tesserium.ini"), "new");
+    EXPECT_EQ(ReadFile(dir / "tesserium.ini"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 
     EXPECT_FALSE(Rename(dir / "TESSERIUM.INI", dir / "settings.bak").Carry());
-    EXPECT_EQ(Slurp(dir / "settings.bak"), "new");
+    EXPECT_EQ(ReadFile(dir / "settings.bak"), "new");
     EXPECT_FALSE(Remove(dir / "SETTINGS.BAK").Carry());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
@@ -342,7 +336,7 @@ TEST_F(DosTest, RenameReplacesTheMatchOfTheNewName)
     Spit(dir / "tesserium.ini", "old");
     Spit(dir / "new.tmp", "fresh");
     EXPECT_FALSE(Rename(dir / "new.tmp", dir / "TESSERIUM.INI").Carry());
-    EXPECT_EQ(Slurp(dir / "tesserium.ini"), "fresh");
+    EXPECT_EQ(ReadFile(dir / "tesserium.ini"), "fresh");
     EXPECT_FALSE(fs::exists(dir / "new.tmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
@@ -358,7 +352,7 @@ TEST_F(DosTest, LongNamesAreNeverCut)
     ASSERT_FALSE(r.Carry()) << "error " << r.ax;
     Write(r.ax, "deep");
     Close(r.ax);
-    EXPECT_EQ(Slurp(path), "deep");
+    EXPECT_EQ(ReadFile(path), "deep");
     r = Open((deep / "tesserium.ini").string(), 0);
     EXPECT_FALSE(r.Carry());
     Close(r.ax);
@@ -447,7 +441,7 @@ TEST_F(DosTest, HostFaultsSurfaceAsDosErrors)
     EXPECT_TRUE(r.Carry());
     EXPECT_EQ(r.ax, 29);
     EXPECT_FALSE(Close(handle).Carry());
-    EXPECT_EQ(Slurp(dir / "TESSERIUM.INI"), "[SETUP]\r\nIntr");
+    EXPECT_EQ(ReadFile(dir / "TESSERIUM.INI"), "[SETUP]\r\nIntr");
     EXPECT_EQ(dos.OpenHandles(), 0);
 }
 
