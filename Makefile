@@ -1,8 +1,10 @@
 # Tesserium: `make run` builds and runs the show; `make test` builds and runs every test,
 # then the same tests again in a second build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the browser test of the web build. `make web` builds
-# the page into build-web/web, `make serve-web` serves it on 127.0.0.1. All of them
-# install missing Debian packages when run as root.
+# UndefinedBehaviorSanitizer, then builds the web page and runs its browser test in
+# Chromium. `make web` builds the page into build-web/web, `make serve-web` serves it on
+# 127.0.0.1. All of them install the missing Debian packages they need when run as root:
+# building needs only BUILD_DEBIAN_PACKAGES; the tests and benchmarks add
+# TEST_DEBIAN_PACKAGES, the web page WEB_DEBIAN_PACKAGES.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -12,10 +14,13 @@ CMAKE_ARGS ?=
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
 
-DEBIAN_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-                   libpng-dev clang-14 libclang-rt-14-dev clang-format-14 \
-                   libsdl2-dev xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra \
-                   xscreensaver libxml2-utils
+# What building needs: make build, run and install install only these.
+BUILD_DEBIAN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev
+
+# What the tests and benchmarks need besides: make test and make bench.
+TEST_DEBIAN_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14 \
+                        xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra \
+                        xscreensaver libxml2-utils
 
 # The web build: Debian's emscripten (its emcc finds its node modules in /usr/share/nodejs)
 # and, for its test, Chromium with playwright-core from npm.
@@ -23,7 +28,7 @@ WEB_DEBIAN_PACKAGES := emscripten binaryen chromium
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_TOOLS := tests/web/node_modules/.package-lock.json
 
-.PHONY: all run test build build-sanitize deps test-user bench install clean web web-deps serve-web test-web
+.PHONY: all run test build build-sanitize deps test-deps test-user bench install clean web web-deps serve-web test-web
 
 all: build
 
@@ -50,7 +55,10 @@ fi
 endef
 
 deps:
-	@$(call require-packages,$(DEBIAN_PACKAGES))
+	@$(call require-packages,$(BUILD_DEBIAN_PACKAGES))
+
+test-deps:
+	@$(call require-packages,$(TEST_DEBIAN_PACKAGES))
 
 web-deps:
 	@$(call require-packages,$(WEB_DEBIAN_PACKAGES),npm)
@@ -59,7 +67,7 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-sanitize: deps
+build-sanitize: deps test-deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSERIUM_SANITIZE=ON -DTESSERIUM_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
@@ -92,13 +100,14 @@ test-user:
 	    --comment "Tesserium screen saver tests" $(TEST_USER) || exit 1; \
 	fi
 
-test: build build-sanitize web $(WEB_TOOLS) test-user
+# The test packages come first, so that the build finds the test libraries.
+test: test-deps build build-sanitize web $(WEB_TOOLS) test-user
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
 
-bench: build
+bench: test-deps build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
 # The program (its library appended), the library tool, their man pages and the desktop

@@ -37,7 +37,8 @@ endfunction()
 # A static library from the folder's .cpp files (an interface library when there are none)
 # that sees the folder's headers. DEPS are what its headers include, passed on to whoever
 # links it; USES are what only its sources include. When the folder has *_test.cpp files,
-# a test executable NAME_tests, run by CTest, sees NAME, its USES and the TEST_DEPS.
+# a test executable NAME_tests, run by CTest, sees NAME, its USES and the TEST_DEPS (in a
+# build with GoogleTest).
 # New source and test files are picked up without editing any CMakeLists.
 function(tesserium_component name)
   cmake_parse_arguments(ARG "" "" "DEPS;USES;TEST_DEPS" ${ARGN})
@@ -55,7 +56,7 @@ function(tesserium_component name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  if(tests AND NOT EMSCRIPTEN)
+  if(tests AND TESSERIUM_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_USES} ${ARG_TEST_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
@@ -85,7 +86,7 @@ function(tesserium_fuzz_target name component smoke_dir)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     return()
   endif()
-  if(ARG_NOT_IN_SANITIZED_BUILD AND TESSERIUM_SANITIZE)
+  if((ARG_NOT_IN_SANITIZED_BUILD AND TESSERIUM_SANITIZE) OR NOT TESSERIUM_TESTS)
     return()
   endif()
   find_program(TESSERIUM_CLANGXX NAMES clang++-14 clang++)
