@@ -1,5 +1,7 @@
-// tesserium: parses the host options, builds the machine and the host, binds the machine
-// and runs the program, which ends the process through the machine's Terminate.
+// tesserium: parses the host options, builds the machine and the host (on the process's
+// file system, with the settings file and the library where an installed program keeps
+// them), binds the machine and runs the program, which ends the process through the
+// machine's Terminate.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,13 +10,16 @@
 #include <system_error>
 #include <vector>
 
+#include "carried_library.h"
 #include "driver/tesserium_main.h"
 #include "hosts/common/host_options.h"
 #include "hosts/desktop/desktop_host.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/input_script.h"
 #include "hosts/headless/png_recorder.h"
+#include "hosts/posix/installed_library.h"
 #include "hosts/posix/local_time.h"
+#include "hosts/posix/posix_files.h"
 #include "hosts/posix/process_guard.h"
 #include "hosts/posix/settings_place.h"
 #include "pc/machine.h"
@@ -54,7 +59,9 @@ int RunDesktop(const host::HostOptions& options, const char* argv0)
     config.startCentis = options.startCentis;
     config.keyAfterFrames = options.frames;
     const std::string programPath = ProgramPath(argv0);
-    host::RedirectedFiles files = host::SettingsFilesFor(programPath);
+    host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
+    host::RedirectedFiles files =
+        host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
     const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error, files);
     if (!desktop) {
         std::fprintf(stderr, "tesserium: %s\n", error.c_str());
@@ -97,7 +104,9 @@ int main(int argc, char** argv)
     }
 
     const std::string programPath = ProgramPath(argv[0]);
-    host::RedirectedFiles files = host::SettingsFilesFor(programPath);
+    host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
+    host::RedirectedFiles files =
+        host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
     host::HeadlessHost host(std::move(headless), files);
     pc::Machine machine(host, host::MachineConfigFor(options, programPath));
     host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });

@@ -48,16 +48,20 @@ PlaceProbe SystemProbe(host::HostFiles& files)
     return probe;
 }
 
-SettingsPlace ChooseSettingsPlace(const std::string& programPath, const PlaceProbe& probe)
+void SplitProgramPlace(const std::string& programPath, std::string& directory, std::string& baseName)
 {
-    // Split as the program splits its own path: the folder up to and with the last '/',
-    // the base name up to the first dot after it.
     const size_t slash = programPath.rfind('/');
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = programPath.find('.', nameAt);
+    directory = programPath.substr(0, nameAt);
+    baseName = programPath.substr(nameAt, dot == std::string::npos ? std::string::npos : dot - nameAt);
+}
+
+SettingsPlace ChooseSettingsPlace(const std::string& programPath, const PlaceProbe& probe)
+{
     SettingsPlace place;
-    place.programDirectory = programPath.substr(0, nameAt);
-    place.fileName = programPath.substr(nameAt, dot == std::string::npos ? std::string::npos : dot - nameAt) + ".ini";
+    SplitProgramPlace(programPath, place.programDirectory, place.fileName);
+    place.fileName += ".ini";
     place.directory = place.programDirectory;
 
     const std::vector<std::string> present =

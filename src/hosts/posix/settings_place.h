@@ -40,6 +40,11 @@ struct SettingsPlace {
     bool BesideProgram() const { return directory == programDirectory; }
 };
 
+// The program's folder, with its trailing '/' ("" for a bare name), and its base name,
+// split as the program splits its own path: the folder up to and with the last '/', the
+// base name up to the first dot after it.
+void SplitProgramPlace(const std::string& programPath, std::string& directory, std::string& baseName);
+
 // The place of the settings file of the program at programPath.
 SettingsPlace ChooseSettingsPlace(const std::string& programPath, const PlaceProbe& probe);
 
