@@ -29,7 +29,7 @@ namespace {
 
 int BadCommandLine(const std::string& message)
 {
-    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), host::UsageText().c_str());
+    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), host::UsageHint.c_str());
     return host::UsageExit;
 }
 
@@ -99,7 +99,10 @@ int main(int argc, char** argv)
     if (!options.inputFile.empty() && !host::ReadInputScript(options.inputFile, headless.script, error))
         return BadCommandLine(error);
     if (!options.recordDirectory.empty()) {
-        if (!host::PrepareRecordDirectory(options.recordDirectory, error)) return BadCommandLine(error);
+        if (!host::PrepareRecordDirectory(options.recordDirectory, error)) {
+            std::fprintf(stderr, "tesserium: %s\n", error.c_str());
+            return host::HeadlessExit::RecordFailed;
+        }
         headless.recordDirectory = options.recordDirectory;
     }
 

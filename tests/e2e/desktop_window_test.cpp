@@ -31,7 +31,9 @@ TEST_F(DesktopRun, AKeyEndsTheShowWithExitZeroInAWindowAndFullScreen)
         std::vector<std::string> args;
         std::string geometry;  // of the window's inside, as xdotool reports it
     };
-    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"}, Case{{}, "1280x1024"}}) {
+    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"},
+                          Case{{"--geometry", "640x480"}, "640x480"},  // a window's size asks for the window
+                          Case{{}, "1280x1024"}}) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Child program;
         const unsigned long window = Launch(program, c.args);

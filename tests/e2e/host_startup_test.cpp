@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,16 @@ protected:
     ProgramFolder dir_;
 };
 
-// A bad command line: one line naming the problem, then the usage, on standard error.
+// A bad command line: one line naming the problem, then where the usage is, on standard
+// error.
 void ExpectUsageError(const ProgramRun& run, const std::string& message)
 {
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.out, "");
-    const std::string first = "tesserium: " + message + "\n";
-    EXPECT_EQ(run.err.substr(0, first.size()), first);
-    EXPECT_EQ(run.err.substr(first.size(), std::string(UsageFirstLine).size()), UsageFirstLine) << run.err;
+    EXPECT_EQ(run.err, "tesserium: " + message + "\nTry 'tesserium --help'.\n");
 }
 
-TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheUsageAndExitsWith64)
+TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheHintAndExitsWith64)
 {
     dir_.Write("bad.txt", "600 key x\n700 kye y\n");
     dir_.Write("afile", "");
@@ -51,8 +51,8 @@ TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheUsageAndExitsWith64)
                   "cannot read the input script missing.txt: No such file or directory"},
              Case{{"--headless", "--input", "bad.txt"},
                   "bad.txt:2: unknown event 'kye' (key, printscreen, mouse-move, mouse-down, mouse-up or snapshot)"},
-             Case{{"--headless", "--record", "afile"}, "cannot record into afile: not a directory"},
-             Case{{"--headless", "--record", "afile/frames"}, "cannot record into afile/frames: Not a directory"},
+             Case{{"-headless", "-bogus"}, "unknown option '-bogus'"},
+             Case{{"--headless", "--fram", "5"}, "unknown option '--fram'"},
              Case{{"--window", "--headless"}, "--window and --headless exclude each other"},
              Case{{"extra"}, "unexpected argument 'extra' (tesserium takes options only)"},
          }) {
@@ -61,16 +61,48 @@ TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheUsageAndExitsWith64)
     }
 }
 
+// A recording folder that cannot be written ends the run before it starts, with the exit
+// code of a recording that cannot be written.
+TEST_F(HostStartup, ARecordingFolderThatCannotBeWrittenEndsWith74)
+{
+    dir_.Write("afile", "");
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    std::vector<Case> cases = {{"afile", "cannot record into afile: not a directory"},
+                               {"afile/frames", "cannot record into afile/frames: Not a directory"}};
+    if (!RunningAsRoot()) {
+        std::filesystem::create_directory(dir_ / "locked");
+        std::filesystem::permissions(dir_ / "locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        cases.push_back({"locked", "cannot record into locked: Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const ProgramRun run = dir_.Run({"--headless", "--frames", "5", "--record", c.folder});
+        EXPECT_EQ(run.exitCode, 74);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tesserium: " + c.message + "\n");
+    }
+}
+
 TEST_F(HostStartup, HelpAndVersionGoToStandardOutput)
 {
-    const ProgramRun help = dir_.Run({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.substr(0, std::string(UsageFirstLine).size()), UsageFirstLine);
-    EXPECT_EQ(help.err, "");
-    const ProgramRun version = dir_.Run({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tesserium 2.1.0\n");
-    EXPECT_EQ(version.err, "");
+    for (const char* option : {"--help", "-h", "-help"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun help = dir_.Run({option});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out.substr(0, std::string(UsageFirstLine).size()), UsageFirstLine);
+        EXPECT_EQ(help.err, "");
+    }
+    for (const char* option : {"--version", "-V"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun version = dir_.Run({option});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "tesserium 2.1.0\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 TEST_F(HostStartup, WithoutADisplayTheDesktopHostNamesHeadlessAndExitsWith64)

@@ -1,6 +1,11 @@
 #include "hosts/common/host_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -71,24 +76,6 @@ bool ParseGeometry(std::string_view text, HostOptions& options)
     return true;
 }
 
-struct Flag {
-    std::string_view name;
-    bool HostOptions::*member;
-    bool value;
-};
-constexpr Flag Flags[] = {
-    {"--window", &HostOptions::window, true},     {"--headless", &HostOptions::headless, true},
-    {"--realtime", &HostOptions::realtime, true}, {"--no-mouse", &HostOptions::mouse, false},
-    {"--no-xms", &HostOptions::xms, false},       {"--root", &HostOptions::root, true},
-    {"--setup", &HostOptions::setup, true},       {"--help", &HostOptions::help, true},
-    {"--version", &HostOptions::version, true},
-};
-
-constexpr std::string_view ValueOptions[] = {
-    "--geometry", "--frames", "--record",  "--time", "--input",
-    "--adapter",  "--xms-kb", "--heap-kb", "--cpu",  "--window-id",
-};
-
 // An X window id: decimal, or hexadecimal after 0x; X gives ids of at most 29 bits.
 bool ParseWindowId(std::string_view text, unsigned long& id)
 {
@@ -105,79 +92,158 @@ bool ParseWindowId(std::string_view text, unsigned long& id)
     return true;
 }
 
-bool ApplyValue(std::string_view name, std::string_view value, HostOptions& options, std::string& error)
+bool ParseName(std::string_view name, std::string_view value, std::string& to, std::string& error)
 {
-    uint32_t number = 0;
-    if (name == "--geometry") {
-        if (ParseGeometry(value, options)) return true;
-        error = "--geometry: expected WxH, each from 1 to " + std::to_string(MaxWindowSide) + ", got " + Quoted(value);
+    if (value.empty()) {
+        error = std::string(name) + ": the name is empty";
         return false;
     }
-    if (name == "--frames") {
-        if (!ParseNumberOption(name, value, 1, MaxFrames, number, error)) return false;
-        options.frames = number;
-        return true;
-    }
-    if (name == "--record" || name == "--input") {
-        if (value.empty()) {
-            error = std::string(name) + ": the name is empty";
-            return false;
-        }
-        (name == "--record" ? options.recordDirectory : options.inputFile) = std::string(value);
-        return true;
-    }
-    if (name == "--time") {
-        if (ParseTimeOfDay(value, number)) {
-            options.startCentis = number;
-            return true;
-        }
-        error = "--time: expected HH:MM:SS.CC from 00:00:00.00 to 23:59:59.99, got " + Quoted(value);
-        return false;
-    }
-    if (name == "--adapter") {
-        if (value == "vga") {
-            options.displayCode = 0x08;
-        } else if (value == "ega") {
-            options.displayCode = 0x04;
-        } else if (value == "mono") {
-            options.displayCode = 0x07;
-        } else {
-            error = "--adapter: expected vga, ega or mono, got " + Quoted(value);
-            return false;
-        }
-        return true;
-    }
-    if (name == "--window-id") {
-        unsigned long id = 0;
-        if (!ParseWindowId(value, id)) {
-            error = "--window-id: expected an X window id (decimal or 0x hex), got " + Quoted(value);
-            return false;
-        }
-        options.windowId = id;
-        return true;
-    }
-    if (name == "--xms-kb") {
-        if (!ParseNumberOption(name, value, 0, MaxXmsKb, number, error)) return false;
-        options.xmsKb = number;
-        return true;
-    }
-    if (name == "--heap-kb") {
-        if (!ParseNumberOption(name, value, 0, MaxHeapKb, number, error)) return false;
-        options.heapKb = number;
-        return true;
-    }
-    // --cpu
-    if (value == "8086") {
-        options.cpu = pc::CpuClass::I8086;
-    } else if (value == "286") {
-        options.cpu = pc::CpuClass::I80286;
-    } else if (value == "386") {
-        options.cpu = pc::CpuClass::I80386;
-    } else {
-        error = "--cpu: expected 8086, 286 or 386, got " + Quoted(value);
-        return false;
-    }
+    to = std::string(value);
     return true;
+}
+
+bool ParseChoice(std::string_view name, std::string_view value,
+                 std::initializer_list<std::pair<std::string_view, int>> choices, const char* expected, int& chosen,
+                 std::string& error)
+{
+    for (const auto& [spelled, meaning] : choices) {
+        if (value != spelled) continue;
+        chosen = meaning;
+        return true;
+    }
+    error = std::string(name) + ": expected " + expected + ", got " + Quoted(value);
+    return false;
+}
+
+// One option: its name after the "--", the letter of its short form (0: none), and what
+// it does with its value (a flag has none). apply gets the option's name with its "--"
+// for its messages.
+struct Option {
+    const char* name;
+    char letter;
+    bool takesValue;
+    bool (*apply)(std::string_view name, std::string_view value, HostOptions& options, std::string& error);
+};
+
+using O = HostOptions;
+using V = std::string_view;
+using E = std::string;
+
+template <bool HostOptions::*member, bool value>
+bool Set(V, V, O& o, E&)
+{
+    o.*member = value;
+    return true;
+}
+
+constexpr Option Options[] = {
+    {"window", 0, false, Set<&O::window, true>},
+    {"geometry", 0, true,
+     [](V name, V value, O& o, E& error) {
+         if (ParseGeometry(value, o)) {
+             o.geometry = true;
+             return true;
+         }
+         error = std::string(name) + ": expected WxH, each from 1 to " + std::to_string(MaxWindowSide) + ", got " +
+                 Quoted(value);
+         return false;
+     }},
+    {"headless", 0, false, Set<&O::headless, true>},
+    {"realtime", 0, false, Set<&O::realtime, true>},
+    {"root", 0, false, Set<&O::root, true>},
+    {"window-id", 0, true,
+     [](V name, V value, O& o, E& error) {
+         unsigned long id = 0;
+         if (!ParseWindowId(value, id)) {
+             error = std::string(name) + ": expected an X window id (decimal or 0x hex), got " + Quoted(value);
+             return false;
+         }
+         o.windowId = id;
+         return true;
+     }},
+    {"setup", 0, false, Set<&O::setup, true>},
+    {"frames", 0, true,
+     [](V name, V value, O& o, E& error) {
+         uint32_t frames = 0;
+         if (!ParseNumberOption(name, value, 1, MaxFrames, frames, error)) return false;
+         o.frames = frames;
+         return true;
+     }},
+    {"record", 0, true,
+     [](V name, V value, O& o, E& error) { return ParseName(name, value, o.recordDirectory, error); }},
+    {"time", 0, true,
+     [](V name, V value, O& o, E& error) {
+         uint32_t centis = 0;
+         if (!ParseTimeOfDay(value, centis)) {
+             error = std::string(name) + ": expected HH:MM:SS.CC from 00:00:00.00 to 23:59:59.99, got " + Quoted(value);
+             return false;
+         }
+         o.startCentis = centis;
+         return true;
+     }},
+    {"input", 0, true, [](V name, V value, O& o, E& error) { return ParseName(name, value, o.inputFile, error); }},
+    {"adapter", 0, true,
+     [](V name, V value, O& o, E& error) {
+         int code = 0;
+         if (!ParseChoice(name, value, {{"vga", 0x08}, {"ega", 0x04}, {"mono", 0x07}}, "vga, ega or mono", code, error))
+             return false;
+         o.displayCode = static_cast<uint8_t>(code);
+         return true;
+     }},
+    {"no-mouse", 0, false, Set<&O::mouse, false>},
+    {"no-xms", 0, false, Set<&O::xms, false>},
+    {"xms-kb", 0, true,
+     [](V name, V value, O& o, E& error) { return ParseNumberOption(name, value, 0, MaxXmsKb, o.xmsKb, error); }},
+    {"heap-kb", 0, true,
+     [](V name, V value, O& o, E& error) {
+         uint32_t kb = 0;
+         if (!ParseNumberOption(name, value, 0, MaxHeapKb, kb, error)) return false;
+         o.heapKb = kb;
+         return true;
+     }},
+    {"cpu", 0, true,
+     [](V name, V value, O& o, E& error) {
+         int cpu = 0;
+         if (!ParseChoice(name, value,
+                          {{"8086", static_cast<int>(pc::CpuClass::I8086)},
+                           {"286", static_cast<int>(pc::CpuClass::I80286)},
+                           {"386", static_cast<int>(pc::CpuClass::I80386)}},
+                          "8086, 286 or 386", cpu, error))
+             return false;
+         o.cpu = static_cast<pc::CpuClass>(cpu);
+         return true;
+     }},
+    {"help", 'h', false, Set<&O::help, true>},
+    {"version", 'V', false, Set<&O::version, true>},
+};
+
+// getopt's code for Options[i] given by its long name: past every letter.
+constexpr int LongCode(size_t index) { return 0x100 + static_cast<int>(index); }
+
+// The option spelled in arg ("--name", "-name", "--name=value"): its name without the
+// dashes and the value.
+std::string_view SpelledName(std::string_view arg)
+{
+    arg.remove_prefix(std::min(arg.find_first_not_of('-'), arg.size()));
+    return arg.substr(0, arg.find('='));
+}
+
+const Option* Named(std::string_view name)
+{
+    for (const Option& option : Options)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// Why getopt refused the option in arg (at which it stopped), in one line.
+std::string Refused(std::string_view arg, int letter)
+{
+    if (letter != 0) return "unknown option " + Quoted("-" + std::string(1, static_cast<char>(letter)));
+    const std::string_view name = SpelledName(arg);
+    const Option* option = Named(name);
+    if (option != nullptr && !option->takesValue && arg.find('=') != std::string_view::npos)
+        return "--" + std::string(name) + " takes no value";
+    return "unknown option " + Quoted(arg.substr(0, arg.find('=')));
 }
 
 }  // namespace
@@ -185,48 +251,60 @@ bool ApplyValue(std::string_view name, std::string_view value, HostOptions& opti
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error)
 {
     options = HostOptions{};
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string spelled = args[i];
-        if (spelled == "-root" || spelled == "-window-id" || spelled.starts_with("-window-id=")) spelled.insert(0, "-");
-        const std::string_view arg = spelled;
-        if (arg.size() < 3 || arg.substr(0, 2) != "--") {
-            error = "unexpected argument " + Quoted(arg) + " (tesserium takes options only)";
+    // getopt_long_only takes both --name and the screen savers' -name, the letters' short
+    // forms, and a value after '=' or as the next argument. It keeps its place in globals:
+    // optind = 0 starts it afresh, opterr = 0 keeps its own messages back.
+    std::vector<option> table;
+    std::string letters = "+:";  // stop at the first argument that is not an option; report a missing value
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        table.push_back(
+            {Options[i].name, Options[i].takesValue ? required_argument : no_argument, nullptr, LongCode(i)});
+        if (Options[i].letter != 0) letters += Options[i].letter;
+    }
+    table.push_back({nullptr, 0, nullptr, 0});
+    std::vector<std::string> words = args;
+    words.insert(words.begin(), "tesserium");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int at = std::max(optind, 1);  // the argument that getopt reads now
+        const std::string_view arg = at < argc ? std::string_view(words[static_cast<size_t>(at)]) : std::string_view();
+        const int code = getopt_long_only(argc, argv.data(), letters.c_str(), table.data(), nullptr);
+        if (code == -1) {
+            // Past the options: "--" (getopt's end of the options) or any other word.
+            const int extra = arg == "--" ? at : optind;
+            if (extra >= argc) break;
+            error =
+                "unexpected argument " + Quoted(words[static_cast<size_t>(extra)]) + " (tesserium takes options only)";
             return false;
         }
-        const size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const bool inlineValue = equals != std::string_view::npos;
-
-        bool known = false;
-        for (const Flag& flag : Flags) {
-            if (name != flag.name) continue;
-            if (inlineValue) {
-                error = std::string(name) + " takes no value";
-                return false;
-            }
-            options.*flag.member = flag.value;
-            known = true;
-        }
-        if (known) continue;
-
-        for (const std::string_view valueOption : ValueOptions) {
-            if (name != valueOption) continue;
-            std::string_view value;
-            if (inlineValue) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                error = std::string(name) + " needs a value";
-                return false;
-            }
-            if (!ApplyValue(name, value, options, error)) return false;
-            known = true;
-        }
-        if (!known) {
-            error = "unknown option " + Quoted(name);
+        if (code == '?') {
+            error = Refused(arg, optopt < 0x100 ? optopt : 0);
             return false;
         }
+        const int index = code == ':' ? optopt - 0x100 : code - 0x100;
+        const Option* option = nullptr;
+        if (index >= 0 && index < static_cast<int>(std::size(Options))) option = &Options[index];
+        for (const Option& candidate : Options)
+            if (code == candidate.letter) option = &candidate;
+        // A long name counts only spelled whole: getopt takes a prefix too, which a later
+        // option could make ambiguous.
+        if (option == nullptr || (code != option->letter && SpelledName(arg) != option->name)) {
+            error = "unknown option " + Quoted(arg.substr(0, arg.find('=')));
+            return false;
+        }
+        const std::string name = std::string("--") + option->name;
+        if (code == ':') {
+            error = name + " needs a value";
+            return false;
+        }
+        if (!option->apply(name, optarg == nullptr ? std::string_view() : std::string_view(optarg), options, error))
+            return false;
     }
     // The ways to show exclude each other.
     const std::pair<bool, const char*> ways[] = {
@@ -243,6 +321,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         }
         chosen = name;
     }
+    // A window's size asks for a window.
+    if (options.geometry && chosen == nullptr) options.window = true;
     return true;
 }
 
@@ -275,8 +355,9 @@ std::string UsageText()
            "Runs the show full screen; its settings come from tesserium.ini beside the program, or in\n"
            "$XDG_CONFIG_HOME/tesserium (~/.config/tesserium) when the program's folder is not writable.\n"
            "Started with XSCREENSAVER_WINDOW set, it draws into that window (as --root).\n"
+           "Every option may be spelled with one dash too (-root, -window-id ID).\n"
            "  --window              a resizable window instead of full screen\n"
-           "  --geometry WxH        with --window: its size at start (default 1280x960)\n"
+           "  --geometry WxH        the window's size at start (default 1280x960); implies --window\n"
            "  --headless            no window and no sound; virtual clock\n"
            "  --realtime            with --headless: the real clock instead\n"
            "  --root                draw into the screen saver daemon's window (XSCREENSAVER_WINDOW),\n"
@@ -293,8 +374,8 @@ std::string UsageText()
            "  --xms-kb N            free extended memory in KiB, 0 to 65535 (default 16384)\n"
            "  --heap-kb N           limit the heap to N KiB (default: the host's memory)\n"
            "  --cpu 8086|286|386    the processor class (default 386)\n"
-           "  --help                this text\n"
-           "  --version             the version\n"
+           "  -h, --help            this text\n"
+           "  -V, --version         the version\n"
            "Exit codes of the host: 64 a bad command line, 65 waiting for a key with no scripted\n"
            "input left (headless), 74 a recording that cannot be written, 128+N signal N (SIGTERM\n"
            "gives 0 when the show draws into another program's window).\n";

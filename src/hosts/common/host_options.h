@@ -20,6 +20,7 @@ inline const std::string VersionText = std::string("tesserium ") + tesserium::Ve
 
 struct HostOptions {
     bool window = false;
+    bool geometry = false;  // --geometry was given
     int windowWidth = 1280;
     int windowHeight = 960;
     bool headless = false;
@@ -49,15 +50,21 @@ struct HostOptions {
 bool ForeignWindowFor(const HostOptions& options, const char* xscreensaverWindow, std::optional<unsigned long>& window,
                       std::string& error);
 
-// Parses the arguments after the program name. Options take their value as the next
-// argument or after '=' (--frames 10, --frames=10); a later option overrides an earlier
-// one. -root and -window-id, as X screen savers spell them, are --root and --window-id. Returns false with a one-line
-// error (without the program name) for an unknown option, a missing or malformed value, or options that exclude each
-// other.
+// Parses the arguments after the program name (with getopt_long_only, which keeps its
+// place in globals: one parse at a time). Options take their value as the next argument
+// or after '=' (--frames 10, --frames=10); a later option overrides an earlier one. Every
+// option may also be spelled with one dash, as X screen savers spell theirs (-root,
+// -window-id ID), but only whole; -h and -V are --help and --version. --geometry without
+// another way to show implies --window. Returns false with a one-line error (without the
+// program name) for an unknown option, a missing or malformed value, an argument that is
+// not an option, or options that exclude each other.
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
 
 // The usage text, several lines, each ending in '\n'.
 std::string UsageText();
+
+// What follows the one line of a bad command line's message.
+inline const std::string UsageHint = "Try 'tesserium --help'.\n";
 
 // The machine that the options describe. programPath and the clock are the caller's:
 // retraceAlways is set for the headless host, which has no monitor to wait for.

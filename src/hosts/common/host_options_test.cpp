@@ -84,6 +84,20 @@ TEST(ParseHostOptions, AcceptsEveryOption)
         {"--setup", [](const HostOptions& o) { return o.setup && !o.window; }},
         {"--help", [](const HostOptions& o) { return o.help; }},
         {"--version", [](const HostOptions& o) { return o.version; }},
+        {"-h", [](const HostOptions& o) { return o.help && !o.version; }},
+        {"-V", [](const HostOptions& o) { return o.version && !o.help; }},
+        {"-hV", [](const HostOptions& o) { return o.help && o.version; }},
+        {"-window", [](const HostOptions& o) { return o.window; }},
+        {"-headless -frames 3 -time=01:02:03.04",
+         [](const HostOptions& o) { return o.headless && o.frames == 3u && o.startCentis == 372304u; }},
+        // A window's size alone asks for the window; with another way to show it does not.
+        {"--geometry 800x600",
+         [](const HostOptions& o) { return o.window && o.windowWidth == 800 && o.windowHeight == 600; }},
+        {"--setup --geometry 640x480",
+         [](const HostOptions& o) { return o.setup && !o.window && o.windowWidth == 640; }},
+        {"--headless --geometry 640x480", [](const HostOptions& o) { return o.headless && !o.window; }},
+        {"--geometry 640x480 -root", [](const HostOptions& o) { return o.root && !o.window; }},
+        {"--window", [](const HostOptions& o) { return o.window && o.windowWidth == 1280 && o.windowHeight == 960; }},
         {"--frames 5 --frames 7", [](const HostOptions& o) { return o.frames == 7u; }},  // the last one holds
         {"--headless --time 01:02:03.04 --input in.txt --record rec --frames 3 --cpu 286 --no-mouse",
          [](const HostOptions& o) {
@@ -110,7 +124,16 @@ TEST(ParseHostOptions, RejectsBadCommandLinesInOneLine)
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"--Headless"}, "unknown option '--Headless'"},
         {{"--frames-x=3"}, "unknown option '--frames-x'"},
-        {{"-h"}, "unexpected argument '-h' (tesserium takes options only)"},
+        {{"--head"}, "unknown option '--head'"},  // a name counts only whole
+        {{"-wind"}, "unknown option '-wind'"},
+        {{"--window-i=7"}, "unknown option '--window-i'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-hx"}, "unknown option '-x'"},
+        {{"-v"}, "unknown option '-v'"},
+        {{"-root=1"}, "--root takes no value"},
+        {{"-frames"}, "--frames needs a value"},
+        {{"--headless", "extra", "--window"}, "unexpected argument 'extra' (tesserium takes options only)"},
+        {{"-"}, "unexpected argument '-' (tesserium takes options only)"},
         {{"--"}, "unexpected argument '--' (tesserium takes options only)"},
         {{"show"}, "unexpected argument 'show' (tesserium takes options only)"},
         {{""}, "unexpected argument '' (tesserium takes options only)"},
@@ -156,7 +179,6 @@ TEST(ParseHostOptions, RejectsBadCommandLinesInOneLine)
         {{"--window-id", "0x20000000"}, "--window-id: expected an X window id (decimal or 0x hex), got '0x20000000'"},
         {{"--window-id", "12ab"}, "--window-id: expected an X window id (decimal or 0x hex), got '12ab'"},
         {{"--window-id", "-5"}, "--window-id: expected an X window id (decimal or 0x hex), got '-5'"},
-        {{"-window"}, "unexpected argument '-window' (tesserium takes options only)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -173,7 +195,7 @@ TEST(UsageText, NamesEveryOption)
     for (const char* option :
          {"--window", "--geometry WxH", "--headless", "--realtime", "--frames N", "--record DIR", "--time HH:MM:SS.CC",
           "--input FILE", "--adapter vga|ega|mono", "--no-mouse", "--no-xms", "--xms-kb N", "--heap-kb N",
-          "--cpu 8086|286|386", "--root", "--window-id ID", "--setup", "--help", "--version"}) {
+          "--cpu 8086|286|386", "--root", "--window-id ID", "--setup", "-h, --help", "-V, --version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
