@@ -8,11 +8,13 @@
 #include <iomanip>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "library/byte_source.h"
 #include "library/image_length.h"
 #include "library/library_check.h"
 #include "library/library_format.h"
+#include "tesserium/version.h"
 #include "tools/library_io.h"
 #include "tools/model_reader.h"
 #include "tools/render.h"
@@ -542,38 +544,98 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return Done;
 }
 
+// Every command: its name, its arguments as the usage shows them, and what it does.
+struct Command {
+    const char* name;
+    const char* synopsis;  // the command line after the tool's name
+    const char* summary;   // one line or more, without the last '\n'
+    int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+constexpr Command Commands[] = {
+    {"build", "build OUT ITEM [--name TEXT] [--points N] [ITEM [--name TEXT] [--points N] ...]",
+     "a library of the items, in order, written to OUT\n"
+     "ITEM: shape:ID, or a model file: .ply, .obj, .stl, or points: .xyz .txt .csv .pts .asc",
+     Build},
+    {"list", "list LIB", "the header and one line per object", List},
+    {"check", "check LIB", "every limit and what the show needs; exit 1 if not sound", Check},
+    {"append", "append [--replace] EXE LIB OUT", "EXE with LIB appended, written to OUT", Append},
+    {"extract", "extract EXE OUT", "the library that EXE carries, written to OUT", Extract},
+    {"render", "render LIB INDEX|all OUT.png [--angles X Y Z]", "a picture of objects", Render},
+    {"shapes", "shapes", "the built-in shapes",
+     [](const std::vector<std::string>& args, std::ostream& out, std::ostream&) { return Shapes(args, out); }},
+};
+
+// The summary's lines, each after `indent`.
+std::string Indented(std::string_view summary, const std::string& indent)
+{
+    std::string text;
+    for (size_t at = 0; at <= summary.size();) {
+        const size_t end = std::min(summary.find('\n', at), summary.size());
+        text += indent + std::string(summary.substr(at, end - at)) + "\n";
+        at = end + 1;
+    }
+    return text;
+}
+
+// What `help COMMAND` and `COMMAND --help` print.
+std::string CommandHelp(const Command& command)
+{
+    return std::string("usage: tesserium-lib ") + command.synopsis + "\n" + Indented(command.summary, "  ");
+}
+
 }  // namespace
 
 std::string UsageText()
 {
-    return "usage: tesserium-lib COMMAND ...\n"
-           "  build OUT ITEM [--name TEXT] [--points N] [ITEM [--name TEXT] [--points N] ...]\n"
-           "        ITEM: shape:ID, or a model file: .ply, .obj, .stl, or points: .xyz .txt .csv .pts .asc\n"
-           "  list LIB                      the header and one line per object\n"
-           "  check LIB                     every limit and what the show needs; exit 1 if not sound\n"
-           "  append [--replace] EXE LIB OUT   EXE with LIB appended, written to OUT\n"
-           "  extract EXE OUT               the library that EXE carries, written to OUT\n"
-           "  render LIB INDEX|all OUT.png [--angles X Y Z]   a picture of objects\n"
-           "  shapes                        the built-in shapes\n";
+    // A short command line keeps its summary beside it, a long one above it.
+    constexpr size_t SummaryColumn = 32;
+    std::string text = "usage: tesserium-lib COMMAND ...\n";
+    for (const Command& command : Commands) {
+        std::string line = std::string("  ") + command.synopsis;
+        const std::string_view summary = command.summary;
+        const size_t firstEnd = std::min(summary.find('\n'), summary.size());
+        if (line.size() + 1 < SummaryColumn) {
+            line.resize(SummaryColumn, ' ');
+            text += line + std::string(summary.substr(0, firstEnd)) + "\n";
+            if (firstEnd < summary.size())
+                text += Indented(summary.substr(firstEnd + 1), std::string(SummaryColumn, ' '));
+        } else {
+            text += line + "\n" + Indented(summary, std::string(8, ' '));
+        }
+    }
+    text +=
+        "  help [COMMAND]                this text, or one command's (as COMMAND --help)\n"
+        "  --version                     the tool's version\n";
+    return text;
 }
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     try {
         if (args.empty()) throw UsageError{"no command"};
-        const std::string& command = args[0];
-        if (command == "--help" || command == "help") {
+        const std::string& word = args[0];
+        if (word == "--version") {
+            if (args.size() != 1) throw UsageError{"--version takes no arguments"};
+            out << "tesserium-lib " << tesserium::Version << "\n";
+            return Done;
+        }
+        const bool help = word == "--help" || word == "help";
+        if (help && args.size() == 1) {
             out << UsageText();
             return Done;
         }
-        if (command == "build") return Build(args, out, err);
-        if (command == "list") return List(args, out, err);
-        if (command == "check") return Check(args, out, err);
-        if (command == "append") return Append(args, out, err);
-        if (command == "extract") return Extract(args, out, err);
-        if (command == "shapes") return Shapes(args, out);
-        if (command == "render") return Render(args, out, err);
-        throw UsageError{"unknown command '" + command + "'"};
+        const std::string& name = help ? args[1] : word;
+        for (const Command& command : Commands) {
+            if (name != command.name) continue;
+            if (help && args.size() > 2) throw UsageError{"help takes one command"};
+            if (help || (args.size() == 2 && args[1] == "--help")) {
+                out << CommandHelp(command);
+                return Done;
+            }
+            return command.run(args, out, err);
+        }
+        throw UsageError{"unknown command '" + name + "'"};
     } catch (const UsageError& e) {
         err << "tesserium-lib: " << e.message << "\n" << UsageText();
         return BadCommandLine;

@@ -4,6 +4,7 @@
 //   list LIB            check LIB            shapes
 //   append [--replace] EXE LIB OUT           extract EXE OUT
 //   render LIB INDEX|all OUT.png [--angles X Y Z]
+//   help [COMMAND]      COMMAND --help       --version
 //
 // LIB may also be an executable that carries a library. Exit codes: 0 done (check: the
 // library is sound), 1 bad input or an unsound library, 2 a bad command line.

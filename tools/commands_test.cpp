@@ -165,6 +165,33 @@ TEST_F(ToolTest, AppendAndExtractByTheLoadImage)
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(ToolTest, HelpAndVersion)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;  // the start of what it prints
+    };
+    for (const Case& c : {
+             Case{{"help"}, "usage: tesserium-lib COMMAND ...\n"},
+             Case{{"--help"}, "usage: tesserium-lib COMMAND ...\n"},
+             Case{{"--version"}, "tesserium-lib 2.1.0\n"},
+             Case{{"help", "list"}, "usage: tesserium-lib list LIB\n  the header and one line per object\n"},
+             Case{{"list", "--help"}, "usage: tesserium-lib list LIB\n  the header and one line per object\n"},
+             Case{{"render", "--help"}, "usage: tesserium-lib render LIB INDEX|all OUT.png [--angles X Y Z]\n"},
+             Case{{"help", "build"}, "usage: tesserium-lib build OUT ITEM [--name TEXT] [--points N]"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(Run(c.args), tool::Done);
+        EXPECT_EQ(Out().substr(0, c.out.size()), c.out);
+        EXPECT_EQ(Err(), "");
+    }
+    // Every command has its own help.
+    for (const std::string command : {"build", "list", "check", "append", "extract", "render", "shapes"}) {
+        EXPECT_EQ(Run({"help", command}), tool::Done);
+        EXPECT_EQ(Out().find("usage: tesserium-lib " + command), 0u) << Out();
+    }
+}
+
 TEST_F(ToolTest, ABadCommandLineGivesTheUsage)
 {
     for (const std::vector<std::string>& args :
@@ -174,7 +201,10 @@ TEST_F(ToolTest, ABadCommandLineGivesTheUsage)
                                                {"build", Path("x.lib"), "--name", "x"},
                                                {"build", Path("x.lib"), "shape:cube", "--points", "0"},
                                                {"list"},
-                                               {"append", "a", "b"}}) {
+                                               {"append", "a", "b"},
+                                               {"help", "frobnicate"},
+                                               {"help", "list", "check"},
+                                               {"--version", "x"}}) {
         EXPECT_EQ(Run(args), tool::BadCommandLine);
         EXPECT_NE(Err().find("usage: tesserium-lib"), std::string::npos);
     }
