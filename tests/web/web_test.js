@@ -174,10 +174,10 @@ async function waitFor(page, predicate, arg, timeout) {
   await page.waitForFunction(predicate, arg, { timeout: timeout || 30000, polling: 50 });
 }
 
-// The canvas as RGB bytes, row by row.
+// The shown frame at its own size as RGB bytes, row by row.
 async function canvasRgb(page) {
   const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById("screen");
+    const canvas = document.getElementById("frame");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let text = "";
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
@@ -352,6 +352,107 @@ check("the page keeps pace: 150 +- 5 frames in 5 s", async (t) => {
     }));
     t.note(`${shown} frames`);
     assert(shown >= 145 && shown <= 155, `${shown} frames in 5 s`);
+  });
+});
+
+// What the page's picture must be in a viewport: the largest 4:3 area above the controls,
+// centred, its backing store the smallest whole multiple of the frame that covers it.
+function expectedPicture(viewport, controlsHeight) {
+  const roomWidth = viewport.width;
+  const roomHeight = viewport.height - controlsHeight - 8;
+  let width = roomWidth;
+  let height = Math.round(width * 3 / 4);
+  if (height > roomHeight) {
+    height = roomHeight;
+    width = Math.min(roomWidth, Math.round(height * 4 / 3));
+  }
+  return { width, height, backingWidth: Width * Math.max(1, Math.ceil(width / Width)),
+           backingHeight: Height * Math.max(1, Math.ceil(height / Height)) };
+}
+
+check("the picture fills the 4:3 area of the window, a whole multiple of the frame scaled down", async (t) => {
+  await t.browser.withPage(t.name, async (page) => {
+    await t.browser.open(page, `?time=${encodeURIComponent(StartTime)}`);
+    await waitFor(page, () => window.tesserium.frames >= 40);
+    const seen = [];
+    for (const viewport of [{ width: 800, height: 1000 }, { width: 1280, height: 800 }, { width: 1366, height: 768 },
+                            { width: 640, height: 500 }, { width: 1920, height: 1080 }, { width: 500, height: 400 }]) {
+      const name = `${viewport.width}x${viewport.height}`;
+      await page.setViewportSize(viewport);
+      await page.waitForFunction((v) => window.innerWidth === v.width && window.innerHeight === v.height, viewport);
+      // The resize event comes before the next frame of the browser's rendering.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      // In one task, so that no frame comes between: where the picture is, and how far
+      // its backing store is from the frame scaled by nearest neighbour.
+      const shown = await page.evaluate(() => {
+        const canvas = document.getElementById("screen");
+        const frame = document.getElementById("frame").getContext("2d").getImageData(0, 0, 640, 350).data;
+        const backing = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const kx = canvas.width / 640;
+        const ky = canvas.height / 350;
+        let wrong = 0;
+        for (let y = 0; y < canvas.height; ++y) {
+          for (let x = 0; x < canvas.width; ++x) {
+            const at = 4 * (y * canvas.width + x);
+            const from = 4 * (Math.floor(y / ky) * 640 + Math.floor(x / kx));
+            if (backing[at] !== frame[from] || backing[at + 1] !== frame[from + 1] || backing[at + 2] !== frame[from + 2]) ++wrong;
+          }
+        }
+        const box = canvas.getBoundingClientRect();
+        return { x: box.x, width: box.width, height: box.height, backingWidth: canvas.width,
+                 backingHeight: canvas.height, wrong, imageRendering: getComputedStyle(canvas).imageRendering,
+                 controlsHeight: document.getElementById("controls").offsetHeight };
+      });
+      const expected = expectedPicture(viewport, shown.controlsHeight);
+      assert(Math.abs(shown.width - expected.width) < 1 && Math.abs(shown.height - expected.height) < 1,
+             `${name}: the picture is ${shown.width}x${shown.height}, not ${expected.width}x${expected.height}`);
+      assert(Math.abs(shown.x - (viewport.width - shown.width) / 2) < 1, `${name}: the picture is not centred`);
+      assert(shown.backingWidth === expected.backingWidth && shown.backingHeight === expected.backingHeight,
+             `${name}: the backing store is ${shown.backingWidth}x${shown.backingHeight}, ` +
+             `not ${expected.backingWidth}x${expected.backingHeight}`);
+      assert(shown.wrong === 0, `${name}: ${shown.wrong} pixels of the backing store are not the frame's`);
+      assert(shown.imageRendering === "auto", `${name}: image-rendering is ${shown.imageRendering}, not linear`);
+      seen.push(`${name}: ${Math.round(shown.width)}x${Math.round(shown.height)}`);
+    }
+    assert((await status(page)).state === "running", "resizing ended the show");
+    t.note(seen.join(", "));
+  });
+});
+
+check("a double-click and the button go full screen, Esc and the button come back, and the show goes on", async (t) => {
+  await t.browser.withPage(t.name, async (page) => {
+    await t.browser.open(page);
+    await waitFor(page, () => window.tesserium.frames >= 10);
+    const running = async (what) => {
+      await page.waitForTimeout(700);  // past the hold of a press and the pointer's settling
+      const now = await status(page);
+      assert(now.state === "running", `${what} ended the show: ${JSON.stringify(now)}`);
+    };
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await page.mouse.move(box.x, box.y);
+    await page.waitForTimeout(700);  // the pointer settles where it stands
+    await page.mouse.dblclick(box.x, box.y);
+    await waitFor(page, () => document.fullscreenElement !== null, null, 5000);
+    await running("the double-click");
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => document.fullscreenElement === null, null, 5000);
+    await running("the Esc that left full screen");
+
+    await page.click("#fullscreen");
+    await waitFor(page, () => document.fullscreenElement !== null, null, 5000);
+    await running("the button");
+    const label = await page.textContent("#fullscreen");
+    assert(/leave/i.test(label), `in full screen the button reads "${label}"`);
+    await page.click("#fullscreen");
+    await waitFor(page, () => document.fullscreenElement === null, null, 5000);
+    await running("the button that left full screen");
+
+    // Any other key still ends the show.
+    await page.keyboard.press("x");
+    await waitFor(page, () => window.tesserium.state === "ended", null, 5000);
   });
 });
 

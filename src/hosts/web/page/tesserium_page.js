@@ -1,8 +1,9 @@
 // The page around the show, linked into tesserium.js ahead of the program: it draws on
 // the canvas, queues keyboard and mouse input for the host, lets the host's waits yield
-// to the browser, sounds the speaker and keeps the program's directory in IndexedDB.
-// window.tesserium reports the page's state: loading, running, ended or error, the
-// number of shown frames, the exit code and the number of completed saves.
+// to the browser, sounds the speaker, keeps the program's directory in IndexedDB and
+// takes the page to the browser's full screen and back. window.tesserium reports the
+// page's state: loading, running, ended or error, the number of shown frames, the exit
+// code and the number of completed saves.
 
 var Page = (function () {
   "use strict";
@@ -11,27 +12,55 @@ var Page = (function () {
   var status = { state: "loading", frames: 0, exitCode: null, saves: 0, error: null };
   window.tesserium = status;
 
+  // Each frame is put at its own size on #frame, then drawn on #screen, whose backing store
+  // is a whole multiple of it on each axis (nearest neighbour); the browser scales #screen
+  // from there to its size on the page linearly. Every row and column of the frame thus
+  // keeps one width on the screen, and edges stay crisp.
   var canvas = document.getElementById("screen");
-  var help = document.getElementById("help");
+  var controls = document.getElementById("controls");
+  var fullScreenButton = document.getElementById("fullscreen");
+  var frame = document.getElementById("frame");
+  var frameContext = frame.getContext("2d");
   var context = canvas.getContext("2d");
-  var image = context.createImageData(640, 350);
+  var image = frameContext.createImageData(640, 350);
   var output = [];
 
-  // 4:3 and centred; when the window allows, a whole number of screen pixels per row.
+  // The smallest multiple of size that is at least target (at least size itself).
+  function wholeMultiple(size, target) {
+    return size * Math.max(1, Math.ceil(target / size));
+  }
+
+  function present() {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
+
+  // The largest 4:3 area of the window above the controls, centred, in device pixels.
   function layout() {
     var ratio = window.devicePixelRatio || 1;
-    var room = Math.max(1, window.innerHeight - help.offsetHeight - 8);
-    var rows = Math.min(room, window.innerWidth * 3 / 4) * ratio;
-    var whole = rows >= 350;
-    if (whole) rows = Math.floor(rows / 350) * 350;
-    canvas.style.height = rows / ratio + "px";
-    canvas.style.width = rows * 4 / 3 / ratio + "px";
-    canvas.style.imageRendering = whole ? "pixelated" : "auto";
+    var roomWidth = Math.max(1, Math.floor(window.innerWidth * ratio));
+    var roomHeight = Math.max(1, Math.floor((window.innerHeight - controls.offsetHeight - 8) * ratio));
+    var width = roomWidth;
+    var height = Math.round(width * 3 / 4);
+    if (height > roomHeight) {
+      height = roomHeight;
+      width = Math.min(roomWidth, Math.round(height * 4 / 3));
+    }
+    var backingWidth = wholeMultiple(640, width);
+    var backingHeight = wholeMultiple(350, height);
+    if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
+      canvas.width = backingWidth;  // clears the canvas: drawn again below
+      canvas.height = backingHeight;
+    }
+    canvas.style.width = width / ratio + "px";
+    canvas.style.height = height / ratio + "px";
+    present();
   }
 
   function draw(pixels, shownFrame) {
     image.data.set(pixels);
-    context.putImageData(image, 0, 0);
+    frameContext.putImageData(image, 0, 0);
+    present();
     if (shownFrame) status.frames++;
   }
 
@@ -72,9 +101,50 @@ var Page = (function () {
     if (resume !== null) endWait();
   }
 
+  // The browser's full screen: the button enters and leaves it, a double-click enters it,
+  // and Esc leaves it (the browser's own way out) without reaching the show.
+  var EscapeAfterFullScreenMs = 500;
+  var leftFullScreenAt = -Infinity;
+  function inFullScreen() {
+    return !!document.fullscreenElement;
+  }
+  function enterFullScreen() {
+    var page = document.documentElement;
+    if (inFullScreen() || !page.requestFullscreen) return;
+    page.requestFullscreen().catch(function (error) {
+      console.warn("Tesserium: no full screen: " + error);
+    });
+  }
+  function leaveFullScreen() {
+    if (inFullScreen()) document.exitFullscreen().catch(function () {});
+  }
+  fullScreenButton.addEventListener("click", function () {
+    fullScreenButton.blur();
+    if (inFullScreen()) leaveFullScreen(); else enterFullScreen();
+  });
+  document.addEventListener("fullscreenchange", function () {
+    if (!inFullScreen()) leftFullScreenAt = performance.now();
+    fullScreenButton.textContent = inFullScreen() ? "Leave full screen" : "Full screen";
+  });
+  // The Esc that leaves full screen, or comes just after the browser left it by itself.
+  function leavingFullScreen(e) {
+    if (e.key !== "Escape") return false;
+    if (inFullScreen()) {
+      leaveFullScreen();
+      return true;
+    }
+    return performance.now() - leftFullScreenAt < EscapeAfterFullScreenMs;
+  }
+
+  // Input over the controls is the page's own, never the show's.
+  function onControls(e) {
+    return e.target instanceof Node && controls.contains(e.target);
+  }
+
   var printScreenDown = false;
   window.addEventListener("keydown", function (e) {
     if (status.state === "ended" || status.state === "error") return;
+    if (leavingFullScreen(e)) return;
     if (!e.ctrlKey && !e.metaKey) e.preventDefault();
     if (e.key === "PrintScreen") printScreenDown = true;
     queue({ kind: Kind.key, key: e.key, code: e.code, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey });
@@ -86,13 +156,49 @@ var Page = (function () {
     printScreenDown = false;
   });
   window.addEventListener("mousemove", function (e) {
+    if (onControls(e)) return;
     queue({ kind: Kind.mouseMove, x: Math.round(e.clientX), y: Math.round(e.clientY) });
   });
+
+  // A press is held back for DoubleClickMs: a second press of the same button within it
+  // makes a double-click, which goes full screen, and neither press reaches the show;
+  // otherwise the press goes to the show, and its release, when it came while the press
+  // was held, ReleaseAfterMs later (the show reads the buttons once a frame).
+  var DoubleClickMs = 400;
+  var ReleaseAfterMs = 100;
+  var held = null;  // { down, up, timer }
+  var swallowRelease = -1;  // the button whose release belongs to a double-click
+  function passHeld() {
+    var press = held;
+    held = null;
+    clearTimeout(press.timer);
+    queue(press.down);
+    if (press.up !== null) setTimeout(function () { queue(press.up); }, ReleaseAfterMs);
+  }
   window.addEventListener("mousedown", function (e) {
-    queue({ kind: Kind.mouseDown, button: e.button });
+    if (onControls(e)) return;
+    if (held !== null && held.down.button === e.button) {
+      clearTimeout(held.timer);
+      held = null;
+      swallowRelease = e.button;
+      enterFullScreen();
+      return;
+    }
+    if (held !== null) passHeld();
+    held = { down: { kind: Kind.mouseDown, button: e.button }, up: null, timer: setTimeout(passHeld, DoubleClickMs) };
   });
   window.addEventListener("mouseup", function (e) {
-    queue({ kind: Kind.mouseUp, button: e.button });
+    if (e.button === swallowRelease) {
+      swallowRelease = -1;
+      return;
+    }
+    var up = { kind: Kind.mouseUp, button: e.button };
+    if (held !== null && held.down.button === e.button && held.up === null) {
+      held.up = up;
+      return;
+    }
+    if (onControls(e)) return;
+    queue(up);
   });
   window.addEventListener("contextmenu", function (e) {
     if (status.state !== "ended" && status.state !== "error") e.preventDefault();
