@@ -221,7 +221,7 @@ constexpr Option Options[] = {
 constexpr int LongCode(size_t index) { return 0x100 + static_cast<int>(index); }
 
 // The option spelled in arg ("--name", "-name", "--name=value"): its name without the
-// dashes and the value.
+// dashes and without any value.
 std::string_view SpelledName(std::string_view arg)
 {
     arg.remove_prefix(std::min(arg.find_first_not_of('-'), arg.size()));
