@@ -9,10 +9,12 @@
 #include <optional>
 #include <sstream>
 
+#include "driver/info_line.h"
 #include "library/byte_source.h"
 #include "library/image_length.h"
 #include "library/library_check.h"
 #include "library/library_format.h"
+#include "screen/text.h"
 #include "tools/library_io.h"
 #include "tools/model_reader.h"
 #include "tools/render.h"
@@ -380,12 +382,19 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const library::Finding& a, const library::Finding& b) { return a.object < b.object; });
-    if (findings.empty()) {
-        out << args[1] << ": sound: " << scan.objectCount << " objects, MaxPoints " << scan.maxPoints << "\n";
-        return Done;
-    }
     PrintFindings(args[1], findings, out);
-    return BadInput;
+    // Warnings: what the show handles, but not well. They leave the library sound.
+    for (size_t i = 0; i < scan.records.size(); ++i) {
+        const std::string& name = scan.records[i].name;
+        const uint16_t width = TextWidth(ShortString(name));
+        if (width > InfoNameWidth) {
+            out << args[1] << ": warning: " << Object(i) << "'s name " << Quote(name) << " is " << width
+                << " pixels wide; the information line shows " << InfoNameWidth << " of it and cuts the rest\n";
+        }
+    }
+    if (!findings.empty()) return BadInput;
+    out << args[1] << ": sound: " << scan.objectCount << " objects, MaxPoints " << scan.maxPoints << "\n";
+    return Done;
 }
 
 // ---- append and extract ----

@@ -38,9 +38,10 @@ TEST_F(LibraryTool, BuildListCheck)
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_EQ(check.out, "mine.lib: sound: 4 objects, MaxPoints 1800\n");
 
-    // The default library passes its own check.
+    // The default library passes its own check, without a warning.
     const ProgramRun ours = Tool({"check", DefaultLibrary()});
     EXPECT_EQ(ours.exitCode, 0) << ours.out;
+    EXPECT_EQ(ours.out.find("warning"), std::string::npos) << ours.out;
 }
 
 TEST_F(LibraryTool, CheckFindsWhatTheShowNeedsAndEndsWithOne)
