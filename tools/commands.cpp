@@ -531,16 +531,18 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         PrintFindings(args[1], scan.findings, err);
         return BadInput;
     }
-    std::vector<LibraryObject> objects;
+    std::vector<IndexedObject> objects;
     if (args[2] == "all") {
-        for (const library::RecordInfo& r : scan.records) objects.push_back({r.name, PointsOf(lib, r)});
+        for (size_t i = 0; i < scan.records.size(); ++i) {
+            objects.push_back({i, {scan.records[i].name, PointsOf(lib, scan.records[i])}});
+        }
     } else {
         uint32_t index = 0;
         if (!ParseCount(args[2], index) || index >= scan.records.size()) {
             err << "tesserium-lib: " << args[2] << ": no such object; the library has " << scan.records.size() << "\n";
             return BadInput;
         }
-        objects.push_back({scan.records[index].name, PointsOf(lib, scan.records[index])});
+        objects.push_back({index, {scan.records[index].name, PointsOf(lib, scan.records[index])}});
     }
     std::string error;
     if (!RenderObjects(objects, angles, args[3], error)) {
