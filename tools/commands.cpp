@@ -254,6 +254,7 @@ bool MakeObject(const Item& item, LibraryObject& object, std::ostream& err, std:
         }
         Model model;
         if (!ReadModel(item.source, model, error)) return false;
+        for (const std::string& warning : model.warnings) err << "tesserium-lib: warning: " << warning << "\n";
         if (model.IsMesh()) {
             const uint32_t n = item.points.value_or(std::min(DefaultMeshPoints, most));
             ProgressLine progress(err, item.source + ": sampling " + std::to_string(n) + " points",

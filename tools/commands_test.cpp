@@ -95,6 +95,17 @@ TEST_F(ToolTest, CheckWarnsOfNamesWiderThanTheInformationLineShows)
                          Path("wide.lib") + ": sound: 3 objects, MaxPoints 1500\n");
 }
 
+TEST_F(ToolTest, BuildSaysWhichPlyHeaderLinesItSkipped)
+{
+    dir_.Write("tri.ply",
+               "ply\nformat ascii 1.0\nCreated by Blender3D 2.47\nelement vertex 3\nproperty float x\n"
+               "property float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+               "end_header\n0 0 0\n4 0 0\n0 3 0\n3 0 1 2\n");
+    ASSERT_EQ(Run({"build", Path("tri.lib"), Path("tri.ply"), "--points", "50"}), tool::Done) << Err();
+    EXPECT_EQ(Err(), "tesserium-lib: warning: " + Path("tri.ply") +
+                         ": line 3: skipped the header line 'Created by Blender3D 2.47', which is not one of PLY's\n");
+}
+
 TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
 {
     dir_.Write("old.lib", "keep me");
