@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes one libFuzzer target of the tree under AddressSanitizer and UndefinedBehaviorSanitizer:
 # configures a clang build with TESSERIUM_FUZZ=ON in BUILD_DIR, builds TARGET (from
-# src/FOLDER/TARGET.cpp) and runs it for SECONDS, growing a corpus in the build folder from
-# the seeds in src/FOLDER/TARGET_seeds. A crash, a sanitizer report, a leak, a failed check
-# of the target or an input slower than the target's -timeout stops the run; the input that
-# did it is written to BUILD_DIR. The OPTIONs go to libFuzzer as they are.
+# FOLDER/TARGET.cpp, FOLDER a path from the tree's root: src/config, tools) and runs it for
+# SECONDS, growing a corpus in the build folder from the seeds in FOLDER/TARGET_seeds. A
+# crash, a sanitizer report, a leak, a failed check of the target or an input slower than
+# the target's -timeout stops the run; the input that did it is written to BUILD_DIR. The
+# OPTIONs go to libFuzzer as they are.
 #
 # usage: bench/fuzz_target.sh TARGET FOLDER SECONDS BUILD_DIR [OPTION...]
 # Exits 0 when the run found nothing, 77 when no clang is installed, else non-zero.
@@ -36,5 +37,5 @@ cmake --build "$build" --target "$target" -j"$(nproc)" > "$build/${target}_build
 
 corpus=$build/${target}_corpus
 mkdir -p "$corpus"
-exec "$build/src/$folder/$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$@" \
-    -artifact_prefix="$build/$target-" -print_final_stats=1 "$corpus" "$root/src/$folder/${target}_seeds"
+exec "$build/$folder/$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$@" \
+    -artifact_prefix="$build/$target-" -print_final_stats=1 "$corpus" "$root/$folder/${target}_seeds"

@@ -8,5 +8,5 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-exec "$root/bench/fuzz_target.sh" ini_fuzz config "${1:-300}" "${2:-$root/build-fuzz}" \
+exec "$root/bench/fuzz_target.sh" ini_fuzz src/config "${1:-300}" "${2:-$root/build-fuzz}" \
     -timeout=5 -max_len=4096 -dict="$root/src/config/ini_fuzz.dict"

@@ -9,5 +9,5 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-exec "$root/bench/fuzz_target.sh" library_fuzz library "${1:-600}" "${2:-$root/build-library-fuzz}" \
+exec "$root/bench/fuzz_target.sh" library_fuzz src/library "${1:-600}" "${2:-$root/build-library-fuzz}" \
     -timeout=10 -max_len=70000

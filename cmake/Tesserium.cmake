@@ -71,7 +71,7 @@ endfunction()
 # only in a clang build with TESSERIUM_FUZZ=ON, which bench/NAME.sh configures and runs, and
 # where COMPONENT is instrumented for coverage. In every other build a short run of it,
 # NAME_smoke, is one of the tests where clang is installed (skipped otherwise); it builds
-# in BUILD/SMOKE_DIR.
+# in BUILD/SMOKE_DIR, which targets may share: their runs then take turns.
 function(tesserium_fuzz_target name component smoke_dir)
   cmake_parse_arguments(ARG "NOT_IN_SANITIZED_BUILD" "" "" ${ARGN})
   if(TESSERIUM_FUZZ)
@@ -92,6 +92,7 @@ function(tesserium_fuzz_target name component smoke_dir)
   find_program(TESSERIUM_CLANGXX NAMES clang++-14 clang++)
   if(TESSERIUM_CLANGXX)
     add_test(NAME ${name}_smoke COMMAND ${PROJECT_SOURCE_DIR}/bench/${name}.sh 20 ${PROJECT_BINARY_DIR}/${smoke_dir})
-    set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS fuzz)
+    set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS fuzz
+      RESOURCE_LOCK ${smoke_dir})
   endif()
 endfunction()

@@ -10,10 +10,12 @@
 #include <sstream>
 #include <string_view>
 
+#include "driver/info_line.h"
 #include "library/byte_source.h"
 #include "library/image_length.h"
 #include "library/library_check.h"
 #include "library/library_format.h"
+#include "screen/text.h"
 #include "tesserium/version.h"
 #include "tools/library_io.h"
 #include "tools/model_reader.h"
@@ -254,6 +256,7 @@ bool MakeObject(const Item& item, LibraryObject& object, std::ostream& err, std:
         }
         Model model;
         if (!ReadModel(item.source, model, error)) return false;
+        for (const std::string& warning : model.warnings) err << "tesserium-lib: warning: " << warning << "\n";
         if (model.IsMesh()) {
             const uint32_t n = item.points.value_or(std::min(DefaultMeshPoints, most));
             ProgressLine progress(err, item.source + ": sampling " + std::to_string(n) + " points",
@@ -382,12 +385,19 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const library::Finding& a, const library::Finding& b) { return a.object < b.object; });
-    if (findings.empty()) {
-        out << args[1] << ": sound: " << scan.objectCount << " objects, MaxPoints " << scan.maxPoints << "\n";
-        return Done;
-    }
     PrintFindings(args[1], findings, out);
-    return BadInput;
+    // Warnings: what the show handles, but not well. They leave the library sound.
+    for (size_t i = 0; i < scan.records.size(); ++i) {
+        const std::string& name = scan.records[i].name;
+        const uint16_t width = TextWidth(ShortString(name));
+        if (width > InfoNameWidth) {
+            out << args[1] << ": warning: " << Object(i) << "'s name " << Quote(name) << " is " << width
+                << " pixels wide; the information line shows " << InfoNameWidth << " of it and cuts the rest\n";
+        }
+    }
+    if (!findings.empty()) return BadInput;
+    out << args[1] << ": sound: " << scan.objectCount << " objects, MaxPoints " << scan.maxPoints << "\n";
+    return Done;
 }
 
 // ---- append and extract ----
@@ -524,16 +534,18 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         PrintFindings(args[1], scan.findings, err);
         return BadInput;
     }
-    std::vector<LibraryObject> objects;
+    std::vector<IndexedObject> objects;
     if (args[2] == "all") {
-        for (const library::RecordInfo& r : scan.records) objects.push_back({r.name, PointsOf(lib, r)});
+        for (size_t i = 0; i < scan.records.size(); ++i) {
+            objects.push_back({i, {scan.records[i].name, PointsOf(lib, scan.records[i])}});
+        }
     } else {
         uint32_t index = 0;
         if (!ParseCount(args[2], index) || index >= scan.records.size()) {
             err << "tesserium-lib: " << args[2] << ": no such object; the library has " << scan.records.size() << "\n";
             return BadInput;
         }
-        objects.push_back({scan.records[index].name, PointsOf(lib, scan.records[index])});
+        objects.push_back({index, {scan.records[index].name, PointsOf(lib, scan.records[index])}});
     }
     std::string error;
     if (!RenderObjects(objects, angles, args[3], error)) {
@@ -558,10 +570,14 @@ constexpr Command Commands[] = {
      "ITEM: shape:ID, or a model file: .ply, .obj, .stl, or points: .xyz .txt .csv .pts .asc",
      Build},
     {"list", "list LIB", "the header and one line per object", List},
-    {"check", "check LIB", "every limit and what the show needs; exit 1 if not sound", Check},
+    {"check", "check LIB",
+     "every limit and what the show needs, and names wider than the information line's field;\n"
+     "exit 1 if not sound",
+     Check},
     {"append", "append [--replace] EXE LIB OUT", "EXE with LIB appended, written to OUT", Append},
     {"extract", "extract EXE OUT", "the library that EXE carries, written to OUT", Extract},
-    {"render", "render LIB INDEX|all OUT.png [--angles X Y Z]", "a picture of objects", Render},
+    {"render", "render LIB INDEX|all OUT.png [--angles X Y Z]",
+     "a picture of objects, each labelled with its index, name and points", Render},
     {"shapes", "shapes", "the built-in shapes",
      [](const std::vector<std::string>& args, std::ostream& out, std::ostream&) { return Shapes(args, out); }},
 };

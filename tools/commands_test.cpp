@@ -77,6 +77,35 @@ TEST_F(ToolTest, CheckNamesEveryFindingAndEndsWithOne)
     EXPECT_NE(Out().find("object 1 has 20 points, more than the 10 the header allows"), std::string::npos) << Out();
 }
 
+// A name wider than the information line's name field is a warning: the library stays
+// sound. The field is 100 pixels: "Enneper Surface" fits exactly, one more letter does not.
+TEST_F(ToolTest, CheckWarnsOfNamesWiderThanTheInformationLineShows)
+{
+    ASSERT_EQ(Run({"build", Path("wide.lib"), "shape:cube", "--name", "Enneper Surface", "shape:helix", "--name",
+                   "Enneper Surfaces", "shape:star", "--name", "Figure-Eight Knot"}),
+              tool::Done)
+        << Err();
+    EXPECT_EQ(Run({"check", Path("wide.lib")}), tool::Done);
+    EXPECT_EQ(Out(), Path("wide.lib") +
+                         ": warning: object 1's name \"Enneper Surfaces\" is 106 pixels wide; the information line "
+                         "shows 100 of it and cuts the rest\n" +
+                         Path("wide.lib") +
+                         ": warning: object 2's name \"Figure-Eight Knot\" is 105 pixels wide; the information line "
+                         "shows 100 of it and cuts the rest\n" +
+                         Path("wide.lib") + ": sound: 3 objects, MaxPoints 1500\n");
+}
+
+TEST_F(ToolTest, BuildSaysWhichPlyHeaderLinesItSkipped)
+{
+    dir_.Write("tri.ply",
+               "ply\nformat ascii 1.0\nCreated by Blender3D 2.47\nelement vertex 3\nproperty float x\n"
+               "property float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+               "end_header\n0 0 0\n4 0 0\n0 3 0\n3 0 1 2\n");
+    ASSERT_EQ(Run({"build", Path("tri.lib"), Path("tri.ply"), "--points", "50"}), tool::Done) << Err();
+    EXPECT_EQ(Err(), "tesserium-lib: warning: " + Path("tri.ply") +
+                         ": line 3: skipped the header line 'Created by Blender3D 2.47', which is not one of PLY's\n");
+}
+
 TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
 {
     dir_.Write("old.lib", "keep me");

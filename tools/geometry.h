@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tool {
@@ -21,10 +22,12 @@ inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a
 inline double Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
 inline bool Finite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 
-// A model file's content: a mesh when it has triangles, else a set of points.
+// A model file's content: a mesh when it has triangles, else a set of points; and what its
+// reader passed over, one message each ("NAME: line N: ...").
 struct Model {
     std::vector<Vec3> vertices;
     std::vector<std::array<uint32_t, 3>> triangles;
+    std::vector<std::string> warnings;
     bool IsMesh() const { return !triangles.empty(); }
 };
 

@@ -26,6 +26,11 @@ public:
         return false;
     }
     bool AtLine(size_t line, const std::string& what) { return Fail("line " + std::to_string(line) + ": " + what); }
+    // A message about what a reader passed over, in the form of the errors.
+    std::string Note(size_t line, const std::string& what) const
+    {
+        return name_ + ": line " + std::to_string(line) + ": " + what;
+    }
     const std::string& Message() const { return message_; }
 
 private:
@@ -356,7 +361,10 @@ bool ParsePly(std::string_view bytes, Errors& errors, Model& model)
             elements.back().properties.push_back(std::move(p));
             continue;
         }
-        return errors.AtLine(lines.Number(), "unexpected " + Quoted(w[0]) + " in the header");
+        // Some exporters write lines of their own into the header (an old Blender its name
+        // without "comment"); they describe no data, so the header reads on without them.
+        model.warnings.push_back(
+            errors.Note(lines.Number(), "skipped the header line " + Quoted(line) + ", which is not one of PLY's"));
     }
     if (!ended) return errors.Fail("the header has no end_header line");
     if (!format) return errors.Fail("the header has no format line");

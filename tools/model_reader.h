@@ -4,7 +4,9 @@
 //
 // Each reader is strict: a file that ends early, holds more or fewer items than it
 // declares, refers to vertices it does not have or gives a coordinate that is not a
-// finite number is refused with a message that names the file and the place.
+// finite number is refused with a message that names the file and the place. The one
+// thing passed over is a PLY header line of a kind PLY does not define, with a warning in
+// the model's warnings.
 #pragma once
 
 #include <string>

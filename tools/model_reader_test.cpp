@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,29 @@ TEST(ParseModel, AVertexOnlyPlyIsAPointSet)
         << error;
     EXPECT_EQ(m.vertices.size(), 2u);
     EXPECT_FALSE(m.IsMesh());
+}
+
+// A header line that PLY does not define (an old Blender writes its name without
+// "comment") is passed over with a warning naming the file and the line; the data reads
+// as it would without it.
+TEST(ParseModel, SkipsPlyHeaderLinesItDoesNotKnowWithAWarning)
+{
+    const std::string ply =
+        "ply\nformat ascii 1.0\nCreated by Blender3D 2.47 - www.blender.org, source file: 'square.blend'\n"
+        "element vertex 4\nproperty float x\nproperty float y\nproperty float z\nelement face 1\n"
+        "property list uchar uint vertex_indices\nbogus\nend_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n";
+    Model m;
+    std::string error;
+    ASSERT_TRUE(ParseModel(ModelFormat::Ply, ply, "square.ply", m, error)) << error;
+    ExpectSquare(m);
+    EXPECT_EQ(m.warnings,
+              (std::vector<std::string>{"square.ply: line 3: skipped the header line 'Created by Blender3D 2.47 - "
+                                        "www.blender....', which is not one of PLY's",
+                                        "square.ply: line 10: skipped the header line 'bogus', which is not one of "
+                                        "PLY's"}));
+
+    ASSERT_TRUE(ParseModel(ModelFormat::Ply, BinaryPly(false), "square.ply", m, error)) << error;
+    EXPECT_TRUE(m.warnings.empty());
 }
 
 TEST(ParseModel, RefusesBadFilesNamingTheFileAndThePlace)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "screen/font.h"
+
 namespace tool {
 namespace {
 
@@ -49,9 +51,45 @@ void Draw(const LibraryObject& object, const RenderAngles& angles, std::vector<u
     }
 }
 
+// The label in the font's glyphs, on a black box, ink 255, inside the cell only.
+void DrawLabel(const std::string& text, std::vector<uint8_t>& image, int width, int left, int top, int cellWidth,
+               int cellHeight)
+{
+    const auto put = [&](int x, int y, uint8_t value) {
+        if (x > left && x < left + cellWidth && y > top && y < top + cellHeight) {
+            image[static_cast<size_t>(y) * width + x] = value;
+        }
+    };
+    int textWidth = 0;
+    for (const char c : text) textWidth += Glyph(static_cast<uint8_t>(c)).advance;
+    for (int y = top + LabelY - 2; y < top + LabelY + 13; ++y) {
+        for (int x = left + LabelX - 2; x < left + LabelX + textWidth + 1; ++x) put(x, y, 0);
+    }
+    int pen = left + LabelX;
+    for (const char c : text) {
+        const GlyphDescriptor g = Glyph(static_cast<uint8_t>(c));
+        const uint8_t* bits = GlyphArea() + g.offset;
+        for (int r = 0; r < g.rows; ++r) {
+            for (int column = 0; column < 8 * g.bytesPerRow; ++column) {
+                if ((bits[r * g.bytesPerRow + column / 8] & (0x80 >> (column % 8))) != 0) {
+                    put(pen + column, top + LabelY + r, 255);
+                }
+            }
+        }
+        pen += g.advance;
+    }
+}
+
 }  // namespace
 
-bool RenderObjects(const std::vector<LibraryObject>& objects, const RenderAngles& angles, const std::string& path,
+std::string CellLabel(const IndexedObject& object)
+{
+    const std::string name = object.object.name.empty() ? "(unnamed)" : object.object.name;
+    const size_t n = object.object.points.size();
+    return std::to_string(object.index) + " " + name + ": " + std::to_string(n) + (n == 1 ? " point" : " points");
+}
+
+bool RenderObjects(const std::vector<IndexedObject>& objects, const RenderAngles& angles, const std::string& path,
                    std::string& error)
 {
     const bool single = objects.size() == 1;
@@ -62,11 +100,12 @@ bool RenderObjects(const std::vector<LibraryObject>& objects, const RenderAngles
     std::vector<uint8_t> image(static_cast<size_t>(width) * height, 0);
     for (size_t i = 0; i < objects.size(); ++i) {
         const int left = static_cast<int>(i % columns) * cellWidth, top = static_cast<int>(i / columns) * cellHeight;
-        Draw(objects[i], angles, image, width, left, top, cellWidth, cellHeight);
+        Draw(objects[i].object, angles, image, width, left, top, cellWidth, cellHeight);
         if (!single) {
             for (int x = left; x < left + cellWidth; ++x) image[static_cast<size_t>(top) * width + x] = 40;
             for (int y = top; y < top + cellHeight; ++y) image[static_cast<size_t>(y) * width + left] = 40;
         }
+        DrawLabel(CellLabel(objects[i]), image, width, left, top, cellWidth, cellHeight);
     }
 
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -765,7 +765,7 @@ const std::vector<Shape>& Shapes()
         {{"helix", "Helix", 900, "five turns of a helix"}, Helix},
         {{"double-helix", "Double Helix", 1800, "two strands joined by rungs"}, DoubleHelix},
         {{"trefoil-knot", "Trefoil Knot", 3000, "a tube tied in the trefoil knot"}, TrefoilKnot},
-        {{"figure-eight-knot", "Figure-Eight Knot", 3000, "a tube tied in the figure-eight knot"}, FigureEightKnot},
+        {{"figure-eight-knot", "Figure-8 Knot", 3000, "a tube tied in the figure-eight knot"}, FigureEightKnot},
         {{"torus-knot", "Torus Knot", 2800, "the (3, 7) torus knot"}, TorusKnot},
         {{"moebius-strip", "Moebius Strip", 2000, "a band with a half twist"}, MoebiusStrip},
         {{"klein-bottle", "Klein Bottle", 3600, "the bottle without an inside"}, KleinBottle},

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "driver/info_line.h"
 #include "library/library_format.h"
+#include "screen/text.h"
 #include "tools/sampling.h"
 
 namespace {
@@ -29,6 +31,8 @@ TEST(BuiltInShapes, EachMakesExactlyTheAskedPointsAndSpreadsThem)
         EXPECT_GT(distinct.size(), out.size() / 3);
         EXPECT_LE(s.defaultPoints, library::MostPointsFor(static_cast<uint32_t>(s.name.size())));
         for (const char c : s.name) EXPECT_TRUE(c >= 32 && static_cast<unsigned char>(c) <= 128);
+        // The information line shows the whole name.
+        EXPECT_LE(TextWidth(ShortString(s.name)), InfoNameWidth) << s.name;
     }
     EXPECT_GE(ids.size(), 30u);
     EXPECT_EQ(tool::FindShape("no-such-shape"), nullptr);

@@ -14,6 +14,10 @@ constexpr uint16_t LineY = 338;
 constexpr uint16_t LineHeight = 12;
 constexpr uint8_t ValueColour = 15;
 constexpr char DegreeSign[] = "\x80";
+// FillRect clears whole bytes: the name field ends with the byte that holds its last pixel
+// or, for a width ending in 1-3, the one before it.
+constexpr uint16_t NameLastColumn = (InfoNameX / 8 + (InfoNameWidth + InfoNameWidth % 8) / 8) * 8 - 1;
+static_assert(NameLastColumn == 143);
 
 void DrawField(uint16_t x, uint16_t width, const ShortString& text)
 {
@@ -31,7 +35,9 @@ void DrawAngle(uint16_t x, int16_t angle)
 
 void DrawInfoLine()
 {
-    DrawField(45, 100, CurrentName.length != 0 ? ShortString(CurrentName) : ShortString("none"));
+    FillRect(InfoNameX, LineY, InfoNameWidth, LineHeight, 0x00, DrawPage);
+    DrawTextClipped(InfoNameX, LineY, ValueColour, DrawPage,
+                    CurrentName.length != 0 ? ShortString(CurrentName) : ShortString("none"), NameLastColumn);
     DrawField(291, 50, ZeroPad(TargetCloud.Size(), 4));
     DrawAngle(362, AngleX);
     DrawAngle(424, AngleY);

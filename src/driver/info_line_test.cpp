@@ -102,7 +102,33 @@ TEST(DrawInfoLine, ClearsEachFieldAndWritesItsValue)
         }
         for (const Field& f : fields) DrawText(f.x, LineTop, 15, c.page, f.text);
         for (const uint16_t x : {383, 445, 502}) DrawText(x, LineTop, 15, c.page, "\x80");
-        EXPECT_EQ(shown, Line(pc, c.page));
+        // The name is cut at the end of its field; what lies right of it up to the points
+        // field stays as it was.
+        std::vector<uint8_t> expected = Line(pc, c.page);
+        for (int row = 0; row < LineRows; ++row) {
+            for (int x = 144; x < 288; ++x) expected[row * 640 + x] = Behind;
+        }
+        EXPECT_EQ(shown, expected);
+    }
+    TargetCloud = PointCloud();
+}
+
+// A long name drawn into the field and then a short one leave nothing of the long one.
+TEST(DrawInfoLine, ALongNameLeavesNoStrayPixelsForTheNextName)
+{
+    TestMachine pc;
+    SetVideoMode(0x10);
+    std::vector<uint8_t> block(PointCloud::BytesFor(10));
+    TargetCloud = PointCloud(block.data(), 10);
+    TargetCloud.SetCount(10);
+    DrawPage = 0;
+    for (const std::string name : {"Figure-Eight Knot", "Cube"}) {
+        CurrentName.length = static_cast<uint8_t>(name.size());
+        std::copy(name.begin(), name.end(), CurrentName.chars);
+        DrawInfoLine();
+    }
+    for (int y = LineTop; y < LineTop + LineRows; ++y) {
+        for (int x = 100; x < 288; ++x) EXPECT_EQ(pc.Pixel(0, x, y), 0) << x << "," << y;
     }
     TargetCloud = PointCloud();
 }

@@ -5,6 +5,7 @@
 #include "devices/timer.h"
 #include "driver/intro_text.h"
 #include "driver/show_state.h"
+#include "engine/morph.h"
 #include "engine/plot.h"
 #include "engine/text_to_cloud.h"
 #include "pc/pc.h"
@@ -59,5 +60,8 @@ void RunIntro()
     PlotCloud(320, 175, CurrentCloud, distance, 15, PointSize::Pixel);
     SetDacEntry(TextEntry, 63, 63, 63);
 
+    // The first morph pairs the clouds point by point and keeps the current count: a text
+    // cloud smaller than the first object would leave the object's other points unformed.
+    RepeatPoints(CurrentCloud, TargetCloud.Size());
     DrawPage = 1;
 }

@@ -90,7 +90,8 @@ TEST(RunIntro, TurnsTheTextIntoTheFirstCloudAndLeavesTheShowItsStart)
 {
     for (const uint8_t bigPixels : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "BigPixels " << int{bigPixels});
-        ShowMachine show({Named("Cube", 3000, 1)});
+        // The first object, the last one, has fewer points than the text: the text is the cloud.
+        ShowMachine show({Named("Cube", 3000, 1), Named("Ring", 1000, 2)});
         BigPixels = bigPixels;
         show.Machine().StartTrace();
         const uint64_t start = HostOf(show).NowMicros();
@@ -124,6 +125,30 @@ TEST(RunIntro, TurnsTheTextIntoTheFirstCloudAndLeavesTheShowItsStart)
         }
         EXPECT_GT(lit, 0);
         EXPECT_LE(lit, CurrentCloud.Size());
+    }
+}
+
+TEST(RunIntro, ATextCloudSmallerThanTheFirstObjectRepeatsItsPointsUpToTheObjectsCount)
+{
+    struct Case {
+        const char* what;
+        int firstObjectPoints;
+        bool extended;
+    };
+    for (const Case c : {Case{"more points than the text", 2500, true}, Case{"fewer points", 900, false}}) {
+        SCOPED_TRACE(c.what);
+        ShowMachine show({Named("Large", 3000, 1), Named("First", c.firstObjectPoints, 2)});
+        RunIntro();
+        const std::vector<Point3> text = TextPoints(show);
+        ASSERT_LT(text.size(), 2500u);
+        ASSERT_GT(text.size(), 900u);
+        const size_t n = text.size();
+        ASSERT_EQ(CurrentCloud.Size(), c.extended ? c.firstObjectPoints : n);
+        const std::vector<Point3> made(CurrentCloud.Points(), CurrentCloud.Points() + n);
+        std::vector<Point3> sorted = made;
+        Sort(sorted);
+        EXPECT_EQ(sorted, text);
+        for (size_t k = n; k < CurrentCloud.Size(); ++k) ASSERT_EQ(CurrentCloud[k], made[k % n]) << k;
     }
 }
 

@@ -32,21 +32,26 @@ void StepCoordinates(int16_t* c, const int16_t* g, uint32_t n, const Reciprocal1
 void PrepareMorph(const PointCloud& source, const PointCloud& reference, PointCloud& destination)
 {
     const uint16_t sourceCount = source.Size();
-    uint16_t count = std::max(sourceCount, reference.Count());
-    if (sourceCount == 0) count = 0;
-    count = std::min(count, destination.Capacity());
-    destination.SetCount(count);
-    if (count > 0) {
-        const Point3* from = source.Points();
-        Point3* to = destination.Points();
-        const uint16_t first = std::min(sourceCount, count);
-        if (to != from) std::memmove(to, from, first * sizeof(Point3));
-        for (uint16_t k = first, j = 0; k < count; ++k) {
-            to[k] = from[j];
-            if (++j == sourceCount) j = 0;
-        }
-    }
+    const uint16_t first = std::min(sourceCount, destination.Capacity());
+    const Point3* from = source.Points();
+    Point3* to = destination.Points();
+    destination.SetCount(first);
+    if (first > 0 && to != from) std::memmove(to, from, first * sizeof(Point3));
+    RepeatPoints(destination, reference.Count());
     if (ChaoticMorph != 0) ShuffleCloud(destination);
+}
+
+void RepeatPoints(PointCloud& cloud, uint16_t count)
+{
+    const uint16_t had = cloud.Size();
+    count = std::min(count, cloud.Capacity());
+    if (had == 0 || count <= had) return;
+    Point3* points = cloud.Points();
+    for (uint16_t k = had, j = 0; k < count; ++k) {
+        points[k] = points[j];
+        if (++j == had) j = 0;
+    }
+    cloud.SetCount(count);
 }
 
 void MorphStep(PointCloud& current, const PointCloud& target, uint16_t framesLeft)

@@ -11,6 +11,11 @@
 // destination empty; a destination with less room receives as many points as it holds.
 void PrepareMorph(const PointCloud& source, const PointCloud& reference, PointCloud& destination);
 
+// Extends cloud to count points, at most its capacity, by repeating its points in order:
+// point k = point k mod the count it had. A cloud that already has count points or more,
+// or has none, stays as it is. Draws no random number.
+void RepeatPoints(PointCloud& cloud, uint16_t count);
+
 // Moves each point i of current 1/framesLeft of the way toward target point i mod
 // target's count, coordinate by coordinate, in 16-bit arithmetic: a coordinate c with
 // target g moves by trunc(s / framesLeft), s being |c - g| taken in 16 bits and signed

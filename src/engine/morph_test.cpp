@@ -183,6 +183,34 @@ TEST(PrepareMorph, EmptySourceOrSmallDestination)
     EXPECT_EQ(two.Points(), (std::vector<Point3>{P(0), P(10)}));
 }
 
+TEST(RepeatPoints, ExtendsInOrderUpToTheCountOrTheCapacity)
+{
+    struct Case {
+        const char* what;
+        std::vector<Point3> points;
+        uint16_t count;
+        std::vector<Point3> expected;
+    };
+    const Case cases[] = {
+        {"three to eight", {P(0), P(10), P(20)}, 8, {P(0), P(10), P(20), P(0), P(10), P(20), P(0), P(10)}},
+        {"past the capacity", {P(0), P(10), P(20)}, 40, {P(0), P(10), P(20), P(0), P(10), P(20), P(0), P(10)}},
+        {"already larger", {P(0), P(10), P(20)}, 2, {P(0), P(10), P(20)}},
+        {"as large", {P(0), P(10), P(20)}, 3, {P(0), P(10), P(20)}},
+        {"empty", {}, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine pc;
+        TestCloud cloud(8);
+        cloud->SetCount(static_cast<uint16_t>(c.points.size()));
+        std::copy(c.points.begin(), c.points.end(), cloud->Points());
+        RandomState = 0x1234567890ABCDEFu;
+        RepeatPoints(*cloud, c.count);
+        EXPECT_EQ(cloud.Points(), c.expected);
+        EXPECT_EQ(RandomState, 0x1234567890ABCDEFu);
+    }
+}
+
 TEST(PrepareMorph, ShufflesWhenChaotic)
 {
     TestMachine pc;

@@ -33,14 +33,19 @@ void OpenLibrary()
         LibraryPath = pathA;
         return;
     }
-    const std::string pathB = ProgramDir + ProgramName + ProgramExt;
-    if (!library::DosOpenRead(pathB, LibraryFile)) {
+    const auto notFound = [&pathA] {
         library::WriteStandardOutput("File not found: " + pathA + "\r\n");
         Halt(LibraryExit);
-    }
+    };
+    const std::string pathB = ProgramDir + ProgramName + ProgramExt;
+    if (!library::DosOpenRead(pathB, LibraryFile)) notFound();
     LibraryPath = pathB;
     library::DosByteSource executable(LibraryFile);
     const int64_t image = library::ImageLength(executable);
+    // An executable with nothing after its load image (never given one, or stripped of it)
+    // carries no library: as missing as a .LIB file that is not there.
+    const int64_t size = executable.Size();
+    if (size >= 0 && image >= size) notFound();
     LibraryBase = static_cast<int32_t>(std::clamp<int64_t>(image, INT32_MIN, INT32_MAX));
 }
 

@@ -11,8 +11,9 @@
 
 #include "engine/point_cloud.h"
 
-// Opens the library: sets LibraryFile, LibraryBase and LibraryPath. When neither file
-// opens, writes "File not found: " and the .LIB path to standard output and ends the
+// Opens the library: sets LibraryFile, LibraryBase and LibraryPath. When the .LIB file
+// does not open and the executable either does not open or has nothing after its load
+// image, writes "File not found: " and the .LIB path to standard output and ends the
 // process with exit code 2.
 void OpenLibrary();
 

@@ -70,23 +70,32 @@ TEST(OpenLibrary, MatchesTheLibFileIgnoringCase)
     EXPECT_EQ(LibraryPath, dir / "tesserium.LIB");
 }
 
-TEST(OpenLibrary, EndsSilentlyWithCode2WhenNothingFollowsTheLoadImage)
+// Nothing after the executable's load image is no library at all: the same message as
+// when neither file opens. A library that is there but too short for its first word ends
+// without one.
+TEST(OpenLibrary, SaysFileNotFoundWhenNothingFollowsTheLoadImageAndEndsSilentlyOnAnUnreadableHeader)
 {
     struct Case {
         const char* what;
-        std::string exe;
+        std::string exe;  // DEMO.EXE
+        const char* lib;  // DEMO.LIB, or nullptr for none
+        bool message;
     };
-    for (const Case& c : {Case{"an image that fills the file", MzImage(0, 80, 40960)},
-                          Case{"a file shorter than its image", MzImage(0, 80, 1000)},
-                          Case{"one byte past the image", MzImage(0, 80, 40961)},
-                          Case{"a file too short for a header", std::string("M")},
-                          Case{"an image length before the file's start", MzImage(1, 0, 600)}}) {
+    for (const Case& c : {Case{"an image that fills the file", MzImage(0, 80, 40960), nullptr, true},
+                          Case{"a file shorter than its image", MzImage(0, 80, 1000), nullptr, true},
+                          Case{"an empty executable", std::string(), nullptr, true},
+                          Case{"one byte past the image", MzImage(0, 80, 40961), nullptr, false},
+                          Case{"a file too short for a header", std::string("M"), nullptr, false},
+                          Case{"an image length before the file's start", MzImage(1, 0, 600), nullptr, false},
+                          Case{"an empty library file", MzImage(0, 80, 40960), "", false},
+                          Case{"a library file of one byte", MzImage(0, 80, 40960), "\x01", false}}) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         dir.Write("DEMO.EXE", c.exe);
+        if (c.lib) dir.Write("DEMO.LIB", c.lib);
         LibraryMachine pc(dir / "DEMO.EXE");
         EXPECT_EQ(RunLibraryStartup(), 2);
-        EXPECT_EQ(pc.Out(), "");
+        EXPECT_EQ(pc.Out(), c.message ? "File not found: " + dir / "DEMO.LIB" + "\r\n" : "");
     }
 }
 

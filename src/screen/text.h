@@ -16,5 +16,10 @@
 // controller's index on the Bit Mask.
 void DrawText(uint16_t x, uint16_t y, uint8_t colour, uint8_t page, const ShortString& text);
 
+// As DrawText, but cut at pixel column lastColumn of the display row: no pixel right of it
+// changes, and the glyphs that start past it are not drawn. Leaves the same registers.
+void DrawTextClipped(uint16_t x, uint16_t y, uint8_t colour, uint8_t page, const ShortString& text,
+                     uint16_t lastColumn);
+
 // The sum of the advances of text's characters in pixels; 0 for the empty text.
 uint16_t TextWidth(const ShortString& text);

@@ -226,4 +226,36 @@ TEST(DrawText, RunsOnPastTheRightEdgeWithoutClipping)
     EXPECT_EQ(pc.Pixel(1, 600, 349), 0);
 }
 
+// The clipped text is the whole text with every pixel right of the limit as it was, for
+// limits at each bit of a byte, inside a glyph and between glyphs.
+TEST(DrawTextClipped, ChangesNothingRightOfTheLastColumn)
+{
+    const ShortString text("Figure-Eight Knot");
+    for (const uint16_t x : {45, 40, 47}) {
+        for (uint16_t last = 96; last <= 160; last += 3) {
+            SCOPED_TRACE(testing::Message() << "x " << x << " last column " << last);
+            TestMachine pc;
+            PaintPattern(0, 330, 349);
+            PaintPattern(1, 330, 349);
+            DrawText(x, 338, 15, 1, text);
+            DrawTextClipped(x, 338, 15, 0, text, last);
+            const std::vector<uint8_t> whole = Pixels(pc, 1, 330, 349);
+            PaintPattern(1, 330, 349);
+            const std::vector<uint8_t> before = Pixels(pc, 1, 330, 349);
+            const std::vector<uint8_t> clipped = Pixels(pc, 0, 330, 349);
+            for (size_t i = 0; i < clipped.size(); ++i) {
+                const size_t column = i % 640;
+                ASSERT_EQ(clipped[i], column <= last ? whole[i] : before[i])
+                    << "pixel " << column << "," << 330 + i / 640;
+            }
+        }
+    }
+    TestMachine pc;
+    DrawTextClipped(636, 100, 15, 0, "M", 639);  // no run-on to the next row
+    for (int r = 2; r <= 8; ++r) {
+        EXPECT_EQ(pc.Pixel(0, 636, 100 + r), 15) << r;
+        EXPECT_EQ(pc.Pixel(0, 4, 101 + r), 0) << r;
+    }
+}
+
 }  // namespace

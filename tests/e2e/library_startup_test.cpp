@@ -70,10 +70,36 @@ TEST_F(LibraryStartup, FindsTheLibraryFileWhateverTheCaseOfItsName)
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
-TEST_F(LibraryStartup, WithNothingAppendedAndNoLibraryFileEndsWithCode2AndNoOutput)
+// A program with no library beside it and none appended, and one whose appended library
+// strip took away, say what they miss.
+TEST_F(LibraryStartup, WithNothingAppendedAndNoLibraryFileSaysFileNotFoundWithTheLibPath)
 {
+    const ProgramRun bare = dir_.Run(With({"--frames", "5"}));
+    EXPECT_EQ(bare.exitCode, 2) << bare.err;
+    EXPECT_EQ(bare.out, "File not found: " + dir_.Path() + "/tesserium.LIB\r\n");
+
+    const std::string carrying = dir_.Program();
+    fs::remove(carrying);
+    const ProgramRun append =
+        RunProgram(LibraryTool(), {"append", BuiltProgram(), DefaultLibrary(), carrying}, dir_.Path());
+    ASSERT_EQ(append.exitCode, 0) << append.err;
+    const ProgramRun whole = dir_.Run(With({"--frames", "5"}));
+    EXPECT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+
+    if (!fs::exists("/usr/bin/strip")) GTEST_SKIP() << "no strip";
+    const ProgramRun strip = RunProgram("/usr/bin/strip", {carrying}, dir_.Path());
+    ASSERT_EQ(strip.exitCode, 0) << strip.err;
+    const ProgramRun stripped = dir_.Run(With({"--frames", "5"}));
+    EXPECT_EQ(stripped.exitCode, 2) << stripped.err;
+    EXPECT_EQ(stripped.out, "File not found: " + dir_.Path() + "/tesserium.LIB\r\n");
+}
+
+// An existing library that is too short for its first word ends with code 2 and no message.
+TEST_F(LibraryStartup, AnEmptyLibraryFileEndsWithCode2AndNoOutput)
+{
+    dir_.Write("tesserium.lib", "");
     const ProgramRun run = dir_.Run(With({"--frames", "5"}));
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
 }
 

@@ -2,6 +2,8 @@
 // extract round trips, refused input, progress on long conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,9 +40,10 @@ TEST_F(LibraryTool, BuildListCheck)
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_EQ(check.out, "mine.lib: sound: 4 objects, MaxPoints 1800\n");
 
-    // The default library passes its own check.
+    // The default library passes its own check, without a warning.
     const ProgramRun ours = Tool({"check", DefaultLibrary()});
     EXPECT_EQ(ours.exitCode, 0) << ours.out;
+    EXPECT_EQ(ours.out.find("warning"), std::string::npos) << ours.out;
 }
 
 TEST_F(LibraryTool, CheckFindsWhatTheShowNeedsAndEndsWithOne)
@@ -122,6 +125,42 @@ TEST_F(LibraryTool, ShowsProgressOnALongConversion)
     ASSERT_EQ(build.exitCode, 0) << build.err;
     EXPECT_NE(build.err.find("grid.ply: sampling 5000 points: 50%"), std::string::npos) << build.err;
     EXPECT_NE(build.err.find("grid.ply: sampling 5000 points: done"), std::string::npos) << build.err;
+}
+
+// The show holds an unnamed object unturned about two axes for most of its time: it only
+// turns about the vertical one. So the default library's unnamed objects must show their
+// shape at every angle about that axis; a flat one would be seen edge on, a thin lens.
+TEST(DefaultLibrary, ItsUnnamedObjectShowsItsShapeAtEveryTurnAboutTheVerticalAxis)
+{
+    const std::string bytes = ReadFile(DefaultLibrary());
+    const auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes.at(at)) | static_cast<uint8_t>(bytes.at(at + 1)) << 8);
+    };
+    const uint16_t count = u16(0);
+    int unnamed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t record = u16(4 + 4 * i) | size_t{u16(6 + 4 * i)} << 16;
+        if (bytes.at(record) != 0) continue;
+        ++unnamed;
+        const uint16_t points = u16(record + 1);
+        double narrowest = 1e9, widest = 0;
+        for (int degrees = 0; degrees < 180; degrees += 5) {
+            const double a = degrees * 3.14159265358979 / 180;
+            double low = 1e9, high = -1e9;
+            for (size_t k = 0; k < points; ++k) {
+                const size_t at = record + 3 + 6 * k;
+                const double x = static_cast<int16_t>(u16(at)), z = static_cast<int16_t>(u16(at + 4));
+                const double turned = x * std::cos(a) + z * std::sin(a);
+                low = std::min(low, turned);
+                high = std::max(high, turned);
+            }
+            narrowest = std::min(narrowest, high - low);
+            widest = std::max(widest, high - low);
+        }
+        EXPECT_GE(narrowest, widest / 2) << "object " << i << ": " << narrowest << " wide edge on, " << widest
+                                         << " at its widest";
+    }
+    EXPECT_EQ(unnamed, 1);
 }
 
 }  // namespace
