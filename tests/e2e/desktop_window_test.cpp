@@ -248,7 +248,30 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--time", "12:00:00.00"});
         const unsigned long window = Launch(program, args, c.env);
-        const std::optional<PngImage> screen = session_.Screenshot(c.wholeScreen ? 0 : window);
+        // A shot taken while the server is between two uploads of the window shows parts of
+        // two frames; on a loaded machine that happens now and then, so a shot that matches
+        // no recorded frame whole is taken again, up to three times.
+        std::optional<PngImage> screen;
+        size_t best = 0;
+        double bestWhole = 1;
+        for (int shot = 0; shot < 3 && bestWhole >= 0.001; ++shot) {
+            screen = session_.Screenshot(c.wholeScreen ? 0 : window);
+            ASSERT_TRUE(screen.has_value());
+            ASSERT_GE(screen->width, c.rect.x + c.rect.width);
+            ASSERT_GE(screen->height, c.rect.y + c.rect.height);
+            // The frame on screen is one of the recorded ones: find it on a coarse grid, then
+            // compare it whole.
+            const Expected expected(c.rect);
+            double bestCoarse = 2;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                const double coarse = Mismatch(frames[i], *screen, c.rect, expected, 7);
+                if (coarse < bestCoarse) {
+                    bestCoarse = coarse;
+                    best = i;
+                }
+            }
+            bestWhole = Mismatch(frames[best], *screen, c.rect, expected, 1);
+        }
         Key({"space"});
         EXPECT_EQ(program.Wait(5'000), 0);
         ASSERT_TRUE(screen.has_value());
@@ -272,20 +295,8 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
         // Whatever moment the shot catches (the intro's text, a morph, a held object, also in
         // a slow sanitizer build), a few hundred pixels are lit.
         EXPECT_GT(lit, c.rect.width * c.rect.height / 2000) << "hardly anything on screen";
-        // The frame on screen is one of the recorded ones: find it on a coarse grid, then
-        // compare it whole.
-        const Expected expected(c.rect);
-        size_t best = 0;
-        double bestCoarse = 2;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const double coarse = Mismatch(frames[i], *screen, c.rect, expected, 7);
-            if (coarse < bestCoarse) {
-                bestCoarse = coarse;
-                best = i;
-            }
-        }
-        EXPECT_LT(Mismatch(frames[best], *screen, c.rect, expected, 1), 0.001)
-            << "best match: recorded frame " << best % RecordedFrames + 1 << " of start " << best / RecordedFrames;
+        EXPECT_LT(bestWhole, 0.001) << "best match: recorded frame " << best % RecordedFrames + 1 << " of start "
+                                    << best / RecordedFrames;
     }
 }
 
