@@ -85,8 +85,8 @@ constexpr Flag Flags[] = {
 };
 
 constexpr std::string_view ValueOptions[] = {
-    "--geometry", "--frames", "--record",  "--time", "--input",
-    "--adapter",  "--xms-kb", "--heap-kb", "--cpu",  "--window-id",
+    "--geometry", "--frames", "--record",    "--time", "--input", "--adapter",    "--xms-kb",
+    "--heap-kb",  "--cpu",    "--window-id", "--gif",  "--video", "--video-size",
 };
 
 // An X window id: decimal, or hexadecimal after 0x; X gives ids of at most 29 bits.
@@ -124,6 +124,18 @@ bool ApplyValue(std::string_view name, std::string_view value, HostOptions& opti
             return false;
         }
         (name == "--record" ? options.recordDirectory : options.inputFile) = std::string(value);
+        return true;
+    }
+    // The exports' names and size are judged by the headless host that makes them.
+    for (auto [option, member] :
+         {std::pair{"--gif", &HostOptions::gifFile}, std::pair{"--video", &HostOptions::videoFile},
+          std::pair{"--video-size", &HostOptions::videoSize}}) {
+        if (name != option) continue;
+        if (value.empty()) {
+            error = std::string(name) + ": the value is empty";
+            return false;
+        }
+        options.*member = std::string(value);
         return true;
     }
     if (name == "--time") {
@@ -285,6 +297,9 @@ std::string UsageText()
            "  --setup               a window with the setup dialog open; ends when the dialog closes\n"
            "  --frames N            once N frames have been shown, put a space key into the keyboard buffer\n"
            "  --record DIR          write every shown frame to DIR/frame-000001.png, ...\n"
+           "  --gif FILE            with --headless: the run as an animated GIF (640x480)\n"
+           "  --video FILE          with --headless: the run as a video, FILE.mp4 (H.264) or FILE.webm (VP9)\n"
+           "  --video-size WxH      the video's size (default 1280x960)\n"
            "  --time HH:MM:SS.CC    the time of day at start (default: the host's)\n"
            "  --input FILE          scripted input, one event a line: TIME EVENT (TIME in ms, or fN)\n"
            "  --adapter vga|ega|mono  the display adapter (default vga)\n"
@@ -296,7 +311,7 @@ std::string UsageText()
            "  --help                this text\n"
            "  --version             the version\n"
            "Exit codes of the host: 64 a bad command line, 65 waiting for a key with no scripted\n"
-           "input left (headless), 74 a recording that cannot be written, 128+N signal N (SIGTERM\n"
+           "input left (headless), 74 a recording, GIF or video that cannot be written, 128+N signal N (SIGTERM\n"
            "gives 0 when the show draws into another program's window).\n";
 }
 
