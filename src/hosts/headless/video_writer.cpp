@@ -279,8 +279,9 @@ struct VideoWriter::Encoder {
             // Points on black: the real-time settings keep them sharp and encode fast.
             av_dict_set(&options, "deadline", "realtime", 0);
             av_dict_set(&options, "cpu-used", "8", 0);
+            av_dict_set(&options, "tile-columns", "2", 0);
             av_dict_set(&options, "row-mt", "1", 0);
-            av_dict_set(&options, "crf", "30", 0);
+            av_dict_set(&options, "crf", "32", 0);
             c->bit_rate = 0;
         }
         code = avcodec_open2(c, found, &options);
