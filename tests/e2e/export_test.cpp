@@ -132,6 +132,34 @@ TEST_F(Export, AClickInTheSetupDialogIsTheVideosSound)
     }
 }
 
+TEST_F(Export, AProgressLineOnlyWhenStandardErrorIsATerminal)
+{
+    // The program on a pseudo-terminal; what it writes there comes back on standard output.
+    const char* onTerminal =
+        "import os, pty, sys\n"
+        "pid, fd = pty.fork()\n"
+        "if pid == 0:\n"
+        "    os.execv(sys.argv[1], sys.argv[1:])\n"
+        "out = b''\n"
+        "while True:\n"
+        "    try:\n"
+        "        chunk = os.read(fd, 4096)\n"
+        "    except OSError:\n"
+        "        break\n"
+        "    if not chunk:\n"
+        "        break\n"
+        "    out += chunk\n"
+        "_, status = os.waitpid(pid, 0)\n"
+        "sys.stdout.write(out.decode(errors='replace'))\n"
+        "sys.exit(os.waitstatus_to_exitcode(status))\n";
+    const ProgramRun run = RunProgram(
+        Python, {"-c", onTerminal, dir_.Program(), "--headless", "--frames", "90", "--gif", "show.gif"}, dir_.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\rtesserium: frame 90 of 90, "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line, ended once: " << run.out;
+    EXPECT_TRUE(dir_.Exists("show.gif"));
+}
+
 TEST_F(Export, AFileThatCannotBeWrittenEndsWith74AndLeavesNothing)
 {
     dir_.Write("plain", "a file, not a folder");

@@ -52,7 +52,7 @@ void FrameExports::Tone(uint64_t micros, uint32_t hz)
 bool FrameExports::Finish(uint64_t micros, std::string& error, std::string& note)
 {
     if (!active_) return true;
-    progress_->Finish();
+    EndProgress();
     bool ok = true;
     if (frames_ == 0) {
         note = "no frame was shown, so nothing was written to";
@@ -73,8 +73,13 @@ void FrameExports::Abandon()
 {
     gifWriter_.Abandon();
     videoWriter_.Abandon();
-    if (progress_) progress_->Finish();
+    EndProgress();
     active_ = gif_ = video_ = false;
+}
+
+void FrameExports::EndProgress()
+{
+    if (progress_) progress_->Finish();
 }
 
 }  // namespace host

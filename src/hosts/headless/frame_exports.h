@@ -42,6 +42,8 @@ public:
     // says so in `note`.
     bool Finish(uint64_t micros, std::string& error, std::string& note);
     void Abandon();
+    // Ends the progress line, so that a message can follow on a line of its own.
+    void EndProgress();
 
 private:
     bool active_ = false;

@@ -112,7 +112,7 @@ void HeadlessHost::Shutdown(int exitCode)
     }
     std::string error;
     std::string note;
-    const bool ended = exports_.Finish(NowMicros(), error, note);
+    const bool ended = exports_.Finish(NowMicros(), error, note);  // the progress line ends first
     for (const std::string& text : {note, ended ? std::string() : error}) {
         if (text.empty()) continue;
         const std::string line = "tesserium: " + text + "\n";
@@ -177,6 +177,7 @@ void HeadlessHost::ReleaseDueEvents()
 
 void HeadlessHost::Fail(int exitCode, const std::string& message)
 {
+    exports_.EndProgress();
     const std::string line = "tesserium: " + message + "\n";
     Files().WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
     terminate_(exitCode);
