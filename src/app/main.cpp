@@ -44,7 +44,7 @@ int RunDesktop(const host::HostOptions& options, const char* argv0)
     if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
     if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
     if (!options.gifFile.empty()) return BadCommandLine("--gif needs --headless");
-    if (!options.videoFile.empty()) return BadCommandLine("--video needs --headless");
+    if (!options.videoFile.empty() || !options.videoSize.empty()) return BadCommandLine("--video needs --headless");
     std::string error;
     host::DesktopConfig config;
     if (!host::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
