@@ -84,7 +84,7 @@ bool ExportsFor(const host::HostOptions& options, host::ExportConfig& exports, s
     }
     if (options.videoFile.empty()) return true;
     if (!host::VideoWriter::BuiltIn()) {
-        error = "--video: this tesserium was built without video export (FFmpeg's libavcodec, libavformat, libswscale)";
+        error = "--video: this tesserium was built without video export (FFmpeg's libavcodec, libavformat)";
         return false;
     }
     if (!host::VideoWriter::KnownKind(options.videoFile, error)) return false;

@@ -311,8 +311,8 @@ std::string UsageText()
            "  --help                this text\n"
            "  --version             the version\n"
            "Exit codes of the host: 64 a bad command line, 65 waiting for a key with no scripted\n"
-           "input left (headless), 74 a recording, GIF or video that cannot be written, 128+N signal N (SIGTERM\n"
-           "gives 0 when the show draws into another program's window).\n";
+           "input left (headless), 74 a recording, GIF or video that cannot be written, 128+N\n"
+           "signal N (SIGTERM gives 0 when the show draws into another program's window).\n";
 }
 
 pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string programPath)

@@ -18,17 +18,6 @@
 namespace host {
 namespace {
 
-constexpr uint32_t Black = 0xFF000000u;
-
-std::array<uint32_t, 16> Palette(uint32_t colour1)
-{
-    std::array<uint32_t, 16> argb{};
-    argb.fill(Black);
-    argb[1] = colour1;
-    argb[2] = 0xFF00FF00u;
-    return argb;
-}
-
 TEST(ExportTimeline, FramesOf33MsAreThirtiesOfASecond)
 {
     uint64_t total = 0;
@@ -47,6 +36,17 @@ TEST(ExportTimeline, FramesOf33MsAreThirtiesOfASecond)
 }
 
 #ifdef TESSERIUM_GIF
+
+constexpr uint32_t Black = 0xFF000000u;
+
+std::array<uint32_t, 16> Palette(uint32_t colour1)
+{
+    std::array<uint32_t, 16> argb{};
+    argb.fill(Black);
+    argb[1] = colour1;
+    argb[2] = 0xFF00FF00u;
+    return argb;
+}
 
 struct Decoded {
     GifFileType* gif = nullptr;
