@@ -83,6 +83,10 @@ bool ExportsFor(const host::HostOptions& options, host::ExportConfig& exports, s
         return false;
     }
     if (options.videoFile.empty()) return true;
+    if (options.videoFile == options.gifFile) {
+        error = "--gif and --video name the same file";
+        return false;
+    }
     if (!host::VideoWriter::BuiltIn()) {
         error = "--video: this tesserium was built without video export (FFmpeg's libavcodec, libavformat)";
         return false;

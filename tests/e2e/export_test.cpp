@@ -196,6 +196,7 @@ TEST_F(Export, BadExportOptionsAreABadCommandLine)
              Case{{"--headless", "--video", "show.mp4", "--video-size", "641x480"}, "each side must be even"},
              Case{{"--headless", "--video", "show.mp4", "--video-size", "wide"}, "expected WxH"},
              Case{{"--headless", "--video-size", "640x480"}, "--video-size needs --video"},
+             Case{{"--headless", "--video", "show.mp4", "--gif", "show.mp4"}, "name the same file"},
              Case{{"--gif", "show.gif"}, "--gif needs --headless"},
              Case{{"--headless", "--gif="}, "--gif: the value is empty"},
          }) {
