@@ -22,6 +22,11 @@ TEST_DEBIAN_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev clang-14 libc
                         xvfb openbox xdotool wmctrl imagemagick xscreensaver-data xscreensaver-data-extra \
                         xscreensaver libxml2-utils
 
+# The headless host's exports, the GIF (giflib) and the video (FFmpeg's libraries); only
+# the exports' tests read them back, with ffprobe (in ffmpeg) and Pillow.
+EXPORT_DEBIAN_PACKAGES      := libgif-dev libavcodec-dev libavformat-dev libavutil-dev
+EXPORT_TEST_DEBIAN_PACKAGES := ffmpeg python3-pil
+
 # The web build: Debian's emscripten (its emcc finds its node modules in /usr/share/nodejs)
 # and, for its test, Chromium with playwright-core from npm.
 WEB_DEBIAN_PACKAGES := emscripten binaryen chromium
@@ -62,6 +67,14 @@ test-deps:
 
 web-deps:
 	@$(call require-packages,$(WEB_DEBIAN_PACKAGES),npm)
+
+.PHONY: export-deps export-test-deps
+deps: export-deps
+test: export-test-deps
+export-deps:
+	@$(call require-packages,$(EXPORT_DEBIAN_PACKAGES))
+export-test-deps:
+	@$(call require-packages,$(EXPORT_TEST_DEBIAN_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)

@@ -48,6 +48,8 @@ int RunDesktop(const host::HostOptions& options, const char* argv0)
 {
     if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
     if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
+    if (!options.gifFile.empty()) return BadCommandLine("--gif needs --headless");
+    if (!options.videoFile.empty() || !options.videoSize.empty()) return BadCommandLine("--video needs --headless");
     std::string error;
     host::DesktopConfig config;
     if (!host::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
@@ -71,6 +73,34 @@ int RunDesktop(const host::HostOptions& options, const char* argv0)
     pc::Bind(&machine);
     host::GuardProcess(machine, host::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
     machine.Terminate(TesseriumMain());
+}
+
+// The GIF and the video that the options ask for, as far as the command line tells.
+bool ExportsFor(const host::HostOptions& options, host::ExportConfig& exports, std::string& error)
+{
+    exports.gifFile = options.gifFile;
+    exports.videoFile = options.videoFile;
+    exports.framesAsked = options.frames;
+    if (!options.gifFile.empty() && !host::GifWriter::BuiltIn()) {
+        error = "--gif: this tesserium was built without GIF export (giflib, libgif-dev)";
+        return false;
+    }
+    if (!options.videoSize.empty() && options.videoFile.empty()) {
+        error = "--video-size needs --video";
+        return false;
+    }
+    if (options.videoFile.empty()) return true;
+    if (options.videoFile == options.gifFile) {
+        error = "--gif and --video name the same file";
+        return false;
+    }
+    if (!host::VideoWriter::BuiltIn()) {
+        error = "--video: this tesserium was built without video export (FFmpeg's libavcodec, libavformat)";
+        return false;
+    }
+    if (!host::VideoWriter::KnownKind(options.videoFile, error)) return false;
+    return options.videoSize.empty() ||
+           host::VideoWriter::ParseSize(options.videoSize, exports.videoWidth, exports.videoHeight, error);
 }
 
 }  // namespace
@@ -105,12 +135,17 @@ int main(int argc, char** argv)
         }
         headless.recordDirectory = options.recordDirectory;
     }
+    if (!ExportsFor(options, headless.exports, error)) return BadCommandLine(error);
 
     const std::string programPath = ProgramPath(argv[0]);
     host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
     host::RedirectedFiles files =
         host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
     host::HeadlessHost host(std::move(headless), files);
+    if (!host.OpenExports(error)) {
+        std::fprintf(stderr, "tesserium: %s\n", error.c_str());
+        return host::HeadlessExit::RecordFailed;
+    }
     pc::Machine machine(host, host::MachineConfigFor(options, programPath));
     host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
     pc::Bind(&machine);

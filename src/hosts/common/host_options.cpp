@@ -102,6 +102,17 @@ bool ParseName(std::string_view name, std::string_view value, std::string& to, s
     return true;
 }
 
+// A value kept as given, for the host that uses it to judge.
+bool ParseValue(std::string_view name, std::string_view value, std::string& to, std::string& error)
+{
+    if (value.empty()) {
+        error = std::string(name) + ": the value is empty";
+        return false;
+    }
+    to = std::string(value);
+    return true;
+}
+
 bool ParseChoice(std::string_view name, std::string_view value,
                  std::initializer_list<std::pair<std::string_view, int>> choices, const char* expected, int& chosen,
                  std::string& error)
@@ -182,6 +193,11 @@ constexpr Option Options[] = {
          return true;
      }},
     {"input", 0, true, [](V name, V value, O& o, E& error) { return ParseName(name, value, o.inputFile, error); }},
+    // The exports' names and size are judged by the headless host that makes them.
+    {"gif", 0, true, [](V name, V value, O& o, E& error) { return ParseValue(name, value, o.gifFile, error); }},
+    {"video", 0, true, [](V name, V value, O& o, E& error) { return ParseValue(name, value, o.videoFile, error); }},
+    {"video-size", 0, true,
+     [](V name, V value, O& o, E& error) { return ParseValue(name, value, o.videoSize, error); }},
     {"adapter", 0, true,
      [](V name, V value, O& o, E& error) {
          int code = 0;
@@ -366,6 +382,9 @@ std::string UsageText()
            "  --setup               a window with the setup dialog open; ends when the dialog closes\n"
            "  --frames N            once N frames have been shown, put a space key into the keyboard buffer\n"
            "  --record DIR          write every shown frame to DIR/frame-000001.png, ...\n"
+           "  --gif FILE            with --headless: the run as an animated GIF (640x480)\n"
+           "  --video FILE          with --headless: the run as a video, FILE.mp4 (H.264) or FILE.webm (VP9)\n"
+           "  --video-size WxH      the video's size (default 1280x960)\n"
            "  --time HH:MM:SS.CC    the time of day at start (default: the host's)\n"
            "  --input FILE          scripted input, one event a line: TIME EVENT (TIME in ms, or fN)\n"
            "  --adapter vga|ega|mono  the display adapter (default vga)\n"
@@ -377,8 +396,8 @@ std::string UsageText()
            "  -h, --help            this text\n"
            "  -V, --version         the version\n"
            "Exit codes of the host: 64 a bad command line, 65 waiting for a key with no scripted\n"
-           "input left (headless), 74 a recording that cannot be written, 128+N signal N (SIGTERM\n"
-           "gives 0 when the show draws into another program's window).\n";
+           "input left (headless), 74 a recording, GIF or video that cannot be written, 128+N\n"
+           "signal N (SIGTERM gives 0 when the show draws into another program's window).\n";
 }
 
 pc::MachineConfig MachineConfigFor(const HostOptions& options, std::string programPath)

@@ -29,6 +29,9 @@ struct HostOptions {
     std::string recordDirectory;          // empty: no recording
     std::optional<uint32_t> startCentis;  // time of day at start; none: the host's
     std::string inputFile;                // empty: no scripted input
+    std::string gifFile;                  // empty: no GIF of the run
+    std::string videoFile;                // empty: no video of the run
+    std::string videoSize;                // WxH as given; empty: the default
     uint8_t displayCode = 0x08;
     bool mouse = true;
     bool xms = true;

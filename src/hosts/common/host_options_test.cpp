@@ -64,6 +64,10 @@ TEST(ParseHostOptions, AcceptsEveryOption)
          [](const HostOptions& o) { return o.startCentis == ((12 * 60 + 34) * 60 + 56) * 100 + 78u; }},
         {"--input keys.txt", [](const HostOptions& o) { return o.inputFile == "keys.txt"; }},
         {"--input=--odd-name", [](const HostOptions& o) { return o.inputFile == "--odd-name"; }},
+        {"--gif run.gif --video=run.mp4 --video-size 640x480",
+         [](const HostOptions& o) {
+             return o.gifFile == "run.gif" && o.videoFile == "run.mp4" && o.videoSize == "640x480";
+         }},
         {"--adapter vga", [](const HostOptions& o) { return o.displayCode == 0x08; }},
         {"--adapter ega", [](const HostOptions& o) { return o.displayCode == 0x04; }},
         {"--adapter=mono", [](const HostOptions& o) { return o.displayCode == 0x07; }},
@@ -196,6 +200,9 @@ TEST(UsageText, NamesEveryOption)
          {"--window", "--geometry WxH", "--headless", "--realtime", "--frames N", "--record DIR", "--time HH:MM:SS.CC",
           "--input FILE", "--adapter vga|ega|mono", "--no-mouse", "--no-xms", "--xms-kb N", "--heap-kb N",
           "--cpu 8086|286|386", "--root", "--window-id ID", "--setup", "-h, --help", "-V, --version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    for (const char* option : {"--gif FILE", "--video FILE", "--video-size WxH"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -90,7 +90,38 @@ void HeadlessHost::Sleep(uint64_t untilMicros, bool awaitingKey)
     UpdateClock();
 }
 
-void HeadlessHost::EndProcess(int exitCode) { EndThisProcess(exitCode); }
+bool HeadlessHost::OpenExports(std::string& error)
+{
+    return exports_.Open(
+        config_.exports,
+        [this](const std::string& text) { Files().WriteStderr(text.data(), static_cast<uint32_t>(text.size())); },
+        error);
+}
+
+void HeadlessHost::Tone(uint32_t hz)
+{
+    if (exports_.Active()) exports_.Tone(NowMicros(), hz);
+}
+
+void HeadlessHost::Shutdown(int exitCode)
+{
+    if (!exports_.Active()) return;
+    if (exitCode == HeadlessExit::RecordFailed) {
+        exports_.Abandon();
+        return;
+    }
+    std::string error;
+    std::string note;
+    const bool ended = exports_.Finish(NowMicros(), error, note);  // the progress line ends first
+    for (const std::string& text : {note, ended ? std::string() : error}) {
+        if (text.empty()) continue;
+        const std::string line = "tesserium: " + text + "\n";
+        Files().WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
+    }
+    exportsFailed_ = !ended;
+}
+
+void HeadlessHost::EndProcess(int exitCode) { EndThisProcess(exportsFailed_ ? HeadlessExit::RecordFailed : exitCode); }
 
 void HeadlessHost::Present(const Frame& shown, PresentReason reason)
 {
@@ -98,11 +129,18 @@ void HeadlessHost::Present(const Frame& shown, PresentReason reason)
     if (reason == PresentReason::PageSelect) {
         ++pageSelects_;
         if (recorder_ && !recorder_->WriteFrame(shown, error)) Fail(HeadlessExit::RecordFailed, error);
+        if (exports_.Active() && !exports_.AddFrame(shown, NowMicros(), pageSelects_, error))
+            Fail(HeadlessExit::RecordFailed, error);
         ReleaseDueEvents();
         if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
             UpdateClock();
             timeline_.Queue(timeline_.NowMicros(), KeyEvent(0x20, 0x39));  // a space
         }
+    } else if (reason == PresentReason::Update) {
+        // The picture on display changed between shown frames (the setup dialog): the
+        // exports show it from the first shown frame on, as a monitor would.
+        if (pageSelects_ > 0 && exports_.Active() && !exports_.AddFrame(shown, NowMicros(), pageSelects_, error))
+            Fail(HeadlessExit::RecordFailed, error);
     } else if (reason == PresentReason::Snapshot) {
         if (recorder_ && !recorder_->WriteSnapshot(shown, error)) Fail(HeadlessExit::RecordFailed, error);
     }
@@ -139,6 +177,7 @@ void HeadlessHost::ReleaseDueEvents()
 
 void HeadlessHost::Fail(int exitCode, const std::string& message)
 {
+    exports_.EndProgress();
     const std::string line = "tesserium: " + message + "\n";
     Files().WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
     terminate_(exitCode);

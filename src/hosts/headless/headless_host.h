@@ -5,7 +5,8 @@
 //
 // Exit codes of its own, chosen outside those the program uses:
 //   65  a dead end: the PC waits for a key and no scripted input is left
-//   74  a frame or snapshot could not be written to the recording folder
+//   74  a frame or snapshot could not be written to the recording folder, or the GIF or
+//       the video could not be written
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "host/host.h"
 #include "hosts/common/virtual_timeline.h"
+#include "hosts/headless/frame_exports.h"
 #include "hosts/headless/input_script.h"
 #include "hosts/headless/png_recorder.h"
 #include "hosts/posix/posix_files.h"
@@ -33,6 +35,7 @@ struct HeadlessConfig {
     std::optional<uint32_t> keyAfterFrames;  // a space key once this many frames were shown
     std::string recordDirectory;             // empty: no recording (it must exist and be writable)
     std::vector<ScriptEvent> script;         // in file order
+    ExportConfig exports;                    // the GIF and the video of the run
 };
 
 class HeadlessHost : public Host {
@@ -46,12 +49,17 @@ public:
     // shuts the host down and ends the process.
     void SetTerminate(std::function<void(int exitCode)> terminate) { terminate_ = std::move(terminate); }
 
+    // Starts the GIF and the video that the configuration asks for, before the run.
+    // Returns false with a one-line error; nothing is left behind then.
+    bool OpenExports(std::string& error);
+
     uint64_t NowMicros() override;
     uint32_t TimeOfDayCentis() override;
     // A page select counts a shown frame: it is recorded, frame-timed script events and
     // the --frames key become due. A snapshot is recorded when recording.
     void Present(const Frame& shown, PresentReason reason) override;
-    void Tone(uint32_t) override {}
+    // The speaker's sound goes only into the video.
+    void Tone(uint32_t hz) override;
     bool PollEvent(InputEvent& event) override;
     // Virtual clock: straight to the wake time or the next scripted event. Real clock:
     // sleeps with clock_nanosleep until then; a signal ends the sleep early. A wait that
@@ -59,8 +67,11 @@ public:
     // ends with HeadlessExit::DeadEnd.
     void Sleep(uint64_t untilMicros, bool awaitingKey) override;
     HostFiles& Files() override { return files_; }
-    // Every recorded file is complete and closed when its write returns: nothing is pending.
-    void Shutdown(int) override {}
+    // Every recorded file is complete and closed when its write returns. The GIF and the
+    // video are ended under their names, unless the run ends with HeadlessExit::RecordFailed:
+    // they are removed then. One that cannot be ended is removed, with a line on standard
+    // error, and the process then ends with HeadlessExit::RecordFailed.
+    void Shutdown(int exitCode) override;
     // Standard streams flushed, the process ends.
     void EndProcess(int exitCode) override;
 
@@ -80,6 +91,8 @@ private:
     VirtualTimeline timeline_;
     int pageSelects_ = 0;
     std::optional<PngRecorder> recorder_;
+    FrameExports exports_;
+    bool exportsFailed_ = false;  // ending the exports failed: the process ends with RecordFailed
     std::function<void(int)> terminate_;
     size_t nextScripted_ = 0;        // first script event not yet queued
     uint64_t lastQueuedMicros_ = 0;  // keeps queued script events in file order
