@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -108,17 +109,26 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored)
 // SIGTERM, SIGINT and SIGHUP at random moments of the first two seconds of a run, in each
 // of the program's modes. A moment counts from the start of the process, but a signal is
 // sent no earlier than the program's main has taken the signals (before that the process
-// is still being loaded).
+// is still being loaded). TESSERIUM_SIGNAL_ROUNDS (rounds of the three signals, 4 unless
+// set) and TESSERIUM_SIGNAL_SEED make a longer or another campaign (bench/signal_campaign.sh).
 class SignalCampaign : public desktop::DesktopRun {
 protected:
     void SetUp() override {}
 
+    static int FromEnvironment(const char* name, int otherwise)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0' ? std::atoi(value) : otherwise;
+    }
+
     void Campaign(const std::vector<std::string>& args, bool hack, unsigned seed)
     {
+        seed += static_cast<unsigned>(FromEnvironment("TESSERIUM_SIGNAL_SEED", 0));
+        const int rounds = FromEnvironment("TESSERIUM_SIGNAL_ROUNDS", 4);
         std::mt19937 random(seed);
-        std::cout << "[ CAMPAIGN ] seed " << seed << "\n";
+        std::cout << "[ CAMPAIGN ] seed " << seed << ", " << rounds << " rounds\n";
         const std::string program = session_.Install("");
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
                 const int momentMs = static_cast<int>(random() % 2001);
                 SCOPED_TRACE(testing::Message() << "signal " << signal << " at " << momentMs << " ms");

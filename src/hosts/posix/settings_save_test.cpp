@@ -168,6 +168,20 @@ TEST_F(SettingsSave, TheReplacedFilesPermissionsAreKept)
     fs::create_symlink("../real/settings.ini", Ini());
     Save();
     EXPECT_EQ(ModeOf(dir / "real/settings.ini"), 0600u);
+    // The owner and group too, where the process may set them (only root may give a file away).
+    if (RunningAsRoot()) {
+        fs::remove(Ini());
+        dir.Write("prog/tesserium.ini", "[SETUP]\r\n");
+        ASSERT_EQ(::chown(Ini().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(Ini().c_str(), 02640), 0);
+        Save();
+        struct stat st {};
+        ASSERT_EQ(::stat(Ini().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 02640u);
+        EXPECT_TRUE(SavedExplosionsOff("prog/tesserium.ini"));
+    }
     // A first save: the usual permissions of a new file.
     fs::remove(Ini());
     Save();
