@@ -39,6 +39,7 @@ void OnStop(int signal)
     if (machine == nullptr) {
         if (earlySignal != 0) EndNow(StopExitCode(earlySignal));
         earlySignal = signal;
+        alarm(1);  // the host's start-up reaches GuardProcess well within this
         return;
     }
     if (machine->StopPending()) EndNow(machine->StopCode());
@@ -49,6 +50,7 @@ void OnStop(int signal)
 void OnAlarm(int)
 {
     pc::Machine* machine = guarded;
+    if (machine == nullptr && earlySignal != 0) EndNow(StopExitCode(earlySignal));
     if (machine != nullptr && machine->StopPending()) EndNow(machine->StopCode());
 }
 

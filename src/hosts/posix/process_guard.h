@@ -8,8 +8,10 @@
 //
 // A request that comes before the machine is guarded (while the host starts) waits for it:
 // the machine's first idle step then terminates. A process that ends before that ends with
-// the request's code; a second request ends it at once. A stop signal that the process was
-// started with ignored (nohup, a shell's background job) stays ignored.
+// the request's code, and so does one whose machine is not guarded within a second, or
+// that gets a second request, from the handler (no exit procedure is in place yet). A
+// stop signal that the process was started with ignored (nohup, a shell's background job)
+// stays ignored.
 #pragma once
 
 #include "pc/machine.h"

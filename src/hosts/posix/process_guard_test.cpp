@@ -179,6 +179,15 @@ TEST(ProcessGuard, AStopBeforeTheMachineIsGuardedKeepsTheContract)
          idle,
          128 + SIGINT,
          ""},
+        {"SIGHUP while the host start never ends",
+         {.early =
+              [] {
+                  raise(SIGHUP);
+                  for (;;) pause();
+              }},
+         idle,
+         128 + SIGHUP,
+         ""},
         {"two requests while the host starts",
          {.early =
               [] {
