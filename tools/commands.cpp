@@ -80,7 +80,7 @@ bool LooksLikeExecutable(const std::string& bytes)
 // "MZ" or "\x7fELF": either would be more objects than a library may hold.
 bool OpenLibraryFile(const std::string& path, OpenedLibrary& lib, std::string& error)
 {
-    if (!ReadWholeFile(path, lib.bytes, error)) return false;
+    if (!ReadWholeFile(path, lib.bytes, error, library::LargestFileBytes, "a library")) return false;
     if (!LooksLikeExecutable(lib.bytes)) {
         lib.base = 0;
         lib.where = "a library file";
@@ -409,7 +409,7 @@ struct Executable {
 
 bool OpenExecutable(const std::string& path, Executable& exe, std::string& error)
 {
-    if (!ReadWholeFile(path, exe.bytes, error)) return false;
+    if (!ReadWholeFile(path, exe.bytes, error, library::LargestFileBytes, "an executable with a library")) return false;
     library::MemoryByteSource source({reinterpret_cast<const uint8_t*>(exe.bytes.data()), exe.bytes.size()});
     exe.image = library::ImageLength(source);
     if (exe.image <= 0) {
@@ -451,7 +451,7 @@ int Append(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return BadInput;
     }
     OpenedLibrary lib;
-    if (!ReadWholeFile(libPath, lib.bytes, error)) {
+    if (!ReadWholeFile(libPath, lib.bytes, error, library::LargestFileBytes, "a library")) {
         err << "tesserium-lib: " << error << "\n";
         return BadInput;
     }

@@ -148,6 +148,42 @@ TEST_F(ToolTest, RefusesBadItemsAndWritesNothing)
     }
 }
 
+// What is not a regular file is refused unread: a FIFO nobody writes cannot hold the tool
+// up, nor /dev/zero fill its memory; a library too large for the show is not read at all.
+TEST_F(ToolTest, RefusesWhatIsNoRegularFileAndALibraryTooLargeForTheShow)
+{
+    dir_.Write("old.lib", "keep me");
+    fs::create_directory(dir_ / "d.ply");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.xyz").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero.xyz");
+    struct Case {
+        std::string item;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{Path("d.ply"), Path("d.ply") + ": is a folder, not a model file"},
+             Case{Path("pipe.xyz"), Path("pipe.xyz") + ": is not a regular file, so it cannot be a model file"},
+             Case{Path("zero.xyz"), Path("zero.xyz") + ": is not a regular file, so it cannot be a model file"},
+         }) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(Run({"build", Path("old.lib"), "shape:cube", c.item}), tool::BadInput);
+        EXPECT_EQ(Err(), "tesserium-lib: " + c.message + "\n");
+        EXPECT_EQ(dir_.Read("old.lib"), "keep me");
+        EXPECT_TRUE(Leftovers().empty());
+    }
+
+    ASSERT_EQ(Run({"build", Path("big.lib"), "shape:cube", "shape:torus", "shape:helix"}), 0) << Err();
+    fs::resize_file(Path("big.lib"), uintmax_t{1} << 31);  // sparse: nothing of it is ever stored
+    for (const char* command : {"check", "list"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Run({command, Path("big.lib")}), tool::BadInput);
+        EXPECT_EQ(Err(), "tesserium-lib: " + Path("big.lib") +
+                             ": holds 2147483648 bytes, more than a library may (at most 2147483647)\n");
+    }
+    EXPECT_EQ(Run({"check", Path("pipe.xyz")}), tool::BadInput);
+    EXPECT_EQ(Err(), "tesserium-lib: " + Path("pipe.xyz") + ": is not a regular file, so it cannot be a library\n");
+}
+
 TEST_F(ToolTest, TheLargestRecords)
 {
     ASSERT_EQ(Run({"build", Path("big.lib"), "shape:sunflower", "shape:spiral-galaxy", "--name", "G", "shape:sphere"}),

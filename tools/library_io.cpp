@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace tool {
 namespace {
@@ -49,20 +47,46 @@ std::string LibraryBytes(const std::vector<LibraryObject>& objects)
     return bytes;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, int64_t mostBytes,
+                   const std::string& kind)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Opened without blocking, so that a FIFO nobody writes cannot hold the tool up.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         error = path + ": cannot be opened: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
+    const auto refuse = [&](const std::string& what) {
+        error = path + ": " + what;
+        ::close(fd);
         return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return refuse("is a folder, not " + kind);
+    if (!S_ISREG(st.st_mode)) return refuse("is not a regular file, so it cannot be " + kind);
+    if (st.st_size > mostBytes) {
+        return refuse("holds " + std::to_string(st.st_size) + " bytes, more than " + kind + " may (at most " +
+                      std::to_string(mostBytes) + ")");
     }
-    bytes = std::move(content).str();
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        if (got == 0) break;
+        // A file that grows while it is read stops at the limit too.
+        if (static_cast<int64_t>(bytes.size()) + got > mostBytes) {
+            return refuse("grew past the " + std::to_string(mostBytes) + " bytes " + kind + " may hold");
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
     return true;
 }
 

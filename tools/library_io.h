@@ -21,7 +21,11 @@ struct LibraryObject {
 // Header, offset table and the records in table order; MaxPoints is the largest count.
 std::string LibraryBytes(const std::vector<LibraryObject>& objects);
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+// Reads the regular file at path whole: anything else (a folder, a FIFO, a device) and a
+// file of more than mostBytes are refused unread, with error "PATH: what is wrong"; `kind`
+// names what the file should be in that message ("a library", "a model file").
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, int64_t mostBytes,
+                   const std::string& kind);
 
 // Writes bytes to a new temporary file beside path and renames it over path, so that path
 // holds either what it held before or all of bytes. mode: the new file's permissions

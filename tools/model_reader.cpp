@@ -16,10 +16,12 @@
 namespace tool {
 namespace {
 
-// Collects the first error; every parser returns false right after Fail.
+// Collects the first error; every parser returns false right after Fail. Carries the
+// limits the file is read against.
 class Errors {
 public:
-    explicit Errors(const std::string& name) : name_(name) {}
+    Errors(const std::string& name, const ModelLimits& limits) : name_(name), limits_(limits) {}
+    const ModelLimits& Limits() const { return limits_; }
     bool Fail(const std::string& what)
     {
         message_ = name_ + ": " + what;
@@ -35,8 +37,45 @@ public:
 
 private:
     const std::string& name_;
+    const ModelLimits& limits_;
     std::string message_;
 };
+
+// Adds a vertex unless the model already holds as many as a model may.
+bool AddVertex(Model& model, const Vec3& point, Errors& errors)
+{
+    const uint64_t most = errors.Limits().points;
+    if (model.vertices.size() >= most) {
+        return errors.Fail("holds more than " + std::to_string(most) + " vertices, more than a model may");
+    }
+    model.vertices.push_back(point);
+    return true;
+}
+
+// The text of a model, line by line: the number of its first line longer than
+// mostBytes, or 0. For a PLY file only its header is text.
+size_t FirstLongLine(ModelFormat format, std::string_view bytes, size_t mostBytes)
+{
+    size_t number = 0;
+    for (size_t at = 0; at < bytes.size();) {
+        ++number;
+        const size_t end = std::min(bytes.find('\n', at), bytes.size());
+        if (end - at > mostBytes) return number;
+        if (format == ModelFormat::Ply && bytes.substr(at, end - at).find("end_header") != std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    return 0;
+}
+
+// Whether an STL file is binary: a header of 80 bytes, a count, and 50 bytes a triangle.
+bool IsBinaryStl(std::string_view bytes)
+{
+    if (bytes.size() < 84) return false;
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    return 84 + 50 * uint64_t{count} == bytes.size();
+}
 
 std::string Quoted(std::string_view token)
 {
@@ -411,7 +450,7 @@ bool ParsePly(std::string_view bytes, Errors& errors, Model& model)
             return errors.Fail("its header declares " + std::to_string(e.count) + " " + e.name +
                                " items, more than the file can hold");
         }
-        if (&e == vertex) model.vertices.reserve(e.count);
+        if (&e == vertex) model.vertices.reserve(std::min<uint64_t>(e.count, errors.Limits().points));
         for (uint64_t item = 0; item < e.count; ++item) {
             const auto cut = [&] {
                 return errors.Fail("the file ends inside element " + e.name + " (item " + std::to_string(item + 1) +
@@ -446,7 +485,7 @@ bool ParsePly(std::string_view bytes, Errors& errors, Model& model)
                     return errors.Fail("vertex " + std::to_string(item) +
                                        " has a coordinate that is not a finite number");
                 }
-                model.vertices.push_back(point);
+                if (!AddVertex(model, point, errors)) return false;
             }
             if (&e == face) {
                 if (polygon.size() < 3) {
@@ -492,7 +531,7 @@ bool ParseObj(std::string_view bytes, Errors& errors, Model& model)
             Vec3 p;
             std::string what;
             if (!ParsePoint(w, 1, p, what)) return errors.AtLine(lines.Number(), what);
-            model.vertices.push_back(p);
+            if (!AddVertex(model, p, errors)) return false;
         } else if (w[0] == "f") {
             if (w.size() < 4) return errors.AtLine(lines.Number(), "a face needs at least three vertices");
             Face face{lines.Number(), {}};
@@ -536,7 +575,7 @@ bool ParseBinaryStl(std::string_view bytes, Errors& errors, Model& model)
                            std::to_string(need) + " bytes, but the file has " + std::to_string(bytes.size()));
     }
     if (count == 0) return errors.Fail("holds no triangles");
-    model.vertices.reserve(3 * size_t{count});
+    model.vertices.reserve(std::min<uint64_t>(3 * uint64_t{count}, errors.Limits().points));
     for (uint32_t t = 0; t < count; ++t) {
         const char* p = bytes.data() + 84 + 50 * size_t{t} + 12;
         for (int k = 0; k < 3; ++k) {
@@ -546,7 +585,7 @@ bool ParseBinaryStl(std::string_view bytes, Errors& errors, Model& model)
             if (!Finite(point)) {
                 return errors.Fail("triangle " + std::to_string(t) + " has a coordinate that is not a finite number");
             }
-            model.vertices.push_back(point);
+            if (!AddVertex(model, point, errors)) return false;
         }
         model.triangles.push_back({3 * t, 3 * t + 1, 3 * t + 2});
     }
@@ -584,7 +623,7 @@ bool ParseAsciiStl(std::string_view bytes, Errors& errors, Model& model)
             Vec3 p;
             std::string what;
             if (!ParsePoint(w, 1, p, what)) return errors.AtLine(lines.Number(), what);
-            model.vertices.push_back(p);
+            if (!AddVertex(model, p, errors)) return false;
         } else if (k == "endloop" && at == At::Loop) {
             if (loopVertices != 3) {
                 return errors.AtLine(lines.Number(),
@@ -606,11 +645,7 @@ bool ParseAsciiStl(std::string_view bytes, Errors& errors, Model& model)
 
 bool ParseStl(std::string_view bytes, Errors& errors, Model& model)
 {
-    if (bytes.size() >= 84) {
-        uint32_t count = 0;
-        std::memcpy(&count, bytes.data() + 80, 4);
-        if (84 + 50 * uint64_t{count} == bytes.size()) return ParseBinaryStl(bytes, errors, model);
-    }
+    if (IsBinaryStl(bytes)) return ParseBinaryStl(bytes, errors, model);
     size_t first = 0;
     while (first < bytes.size() && (IsSpace(bytes[first]) || bytes[first] == '\n')) ++first;
     if (bytes.substr(first, 5) == "solid") return ParseAsciiStl(bytes, errors, model);
@@ -646,7 +681,7 @@ bool ParsePoints(std::string_view bytes, Errors& errors, Model& model)
         Vec3 p;
         std::string what;
         if (!ParsePoint(w, 0, p, what)) return errors.AtLine(lines.Number(), what);
-        model.vertices.push_back(p);
+        if (!AddVertex(model, p, errors)) return false;
     }
     if (declared && *declared != model.vertices.size()) {
         return errors.Fail("its first line declares " + std::to_string(*declared) + " points, but it holds " +
@@ -677,11 +712,18 @@ ModelFormat FormatOf(const std::string& path)
     return ModelFormat::Unknown;
 }
 
-bool ParseModel(ModelFormat format, std::string_view bytes, const std::string& name, Model& model, std::string& error)
+bool ParseModel(ModelFormat format, std::string_view bytes, const std::string& name, Model& model, std::string& error,
+                const ModelLimits& limits)
 {
-    Errors errors(name);
+    Errors errors(name, limits);
     model = Model{};
     bool ok = false;
+    const bool text = format != ModelFormat::Unknown && !(format == ModelFormat::Stl && IsBinaryStl(bytes));
+    if (const size_t line = text ? FirstLongLine(format, bytes, limits.lineBytes) : 0; line != 0) {
+        error = name + ": line " + std::to_string(line) + " is longer than " + std::to_string(limits.lineBytes) +
+                " bytes, more than a line of a model may be";
+        return false;
+    }
     switch (format) {
     case ModelFormat::Ply: ok = ParsePly(bytes, errors, model); break;
     case ModelFormat::Obj: ok = ParseObj(bytes, errors, model); break;
@@ -703,7 +745,7 @@ bool ReadModel(const std::string& path, Model& model, std::string& error)
     const ModelFormat format = FormatOf(path);
     if (format == ModelFormat::Unknown) return ParseModel(format, {}, path, model, error);
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadWholeFile(path, bytes, error, MostModelBytes, "a model file")) return false;
     return ParseModel(format, bytes, path, model, error);
 }
 

@@ -209,6 +209,52 @@ TEST(ParseModel, RefusesBadFilesNamingTheFileAndThePlace)
     }
 }
 
+// Limits made small here; the reader's own are the same rules at their true size.
+TEST(ParseModel, RefusesWhatIsMoreThanAModelMayHold)
+{
+    const tool::ModelLimits limits{.points = 3, .lineBytes = 40};
+    std::string twoTriangles = std::string(80, ' ');
+    const uint32_t two = 2;
+    twoTriangles += Le(&two, 4) + std::string(100, '\0');
+    const std::string longComment = "# " + std::string(39, 'c');
+    struct Case {
+        const char* what;
+        ModelFormat format;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"four points", ModelFormat::Points, "0 0 0\n1 0 0\n0 1 0\n0 0 1\n",
+         "m: holds more than 3 vertices, more than a model may"},
+        {"four OBJ vertices", ModelFormat::Obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n",
+         "m: holds more than 3 vertices, more than a model may"},
+        {"four PLY vertices", ModelFormat::Ply, BinaryPly(false),
+         "m: holds more than 3 vertices, more than a model may"},
+        {"two binary STL triangles", ModelFormat::Stl, twoTriangles,
+         "m: holds more than 3 vertices, more than a model may"},
+        {"a long line of points", ModelFormat::Points, "0 0 0\n" + std::string(41, '1') + " 0 0\n",
+         "m: line 2 is longer than 40 bytes, more than a line of a model may be"},
+        {"a long OBJ comment", ModelFormat::Obj, "v 0 0 0\n\n" + longComment + "\n",
+         "m: line 3 is longer than 40 bytes, more than a line of a model may be"},
+        {"a long PLY header line", ModelFormat::Ply, "ply\nformat ascii 1.0\ncomment " + std::string(40, 'c') + "\n",
+         "m: line 3 is longer than 40 bytes, more than a line of a model may be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m;
+        std::string error;
+        EXPECT_FALSE(ParseModel(c.format, c.bytes, "m", m, error, limits));
+        EXPECT_EQ(error, c.message);
+        EXPECT_TRUE(m.vertices.empty());
+    }
+    // Binary bodies are no text: long stretches without a line end are fine.
+    Model m;
+    std::string error;
+    const tool::ModelLimits enough{.points = 6, .lineBytes = 40};
+    EXPECT_TRUE(ParseModel(ModelFormat::Ply, BinaryPly(false), "m", m, error, enough)) << error;
+    EXPECT_TRUE(ParseModel(ModelFormat::Stl, twoTriangles, "m", m, error, enough)) << error;
+}
+
 TEST(FormatOf, GoesByTheExtensionIgnoringCase)
 {
     EXPECT_EQ(tool::FormatOf("a/bunny.PLY"), ModelFormat::Ply);

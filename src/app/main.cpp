@@ -54,6 +54,7 @@ int RunDesktop(const host::HostOptions& options, const char* argv0)
     host::DesktopConfig config;
     if (!host::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
         return BadCommandLine(error);
+    host::SetGuardOptions(host::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
     config.setup = options.setup;
     config.fullScreen = !options.window && !options.setup;
     config.windowWidth = options.windowWidth;
@@ -107,6 +108,7 @@ bool ExportsFor(const host::HostOptions& options, host::ExportConfig& exports, s
 
 int main(int argc, char** argv)
 {
+    host::GuardFromStart();
     const std::vector<std::string> args(argv + 1, argv + argc);
     host::HostOptions options;
     std::string error;

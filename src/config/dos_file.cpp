@@ -32,13 +32,15 @@ bool TextReader::Fill()
 {
     if (ended_ || !open_) return false;
     if (next_ < count_) return true;
+    const auto wanted = static_cast<uint16_t>(std::min<uint32_t>(BufferSize, MostBytes - taken_));
     uint16_t got = 0;
-    if (DosRead(handle_, buffer_, BufferSize, got) != DosError::None || got == 0) {
+    if (wanted == 0 || DosRead(handle_, buffer_, wanted, got) != DosError::None || got == 0) {
         ended_ = true;
         return false;
     }
     next_ = 0;
     count_ = got;
+    taken_ += got;
     return true;
 }
 

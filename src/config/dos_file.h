@@ -25,7 +25,8 @@ namespace DosError = ::DosError;
 
 // A text file open for reading. A line ends at CR, at LF or at CR LF; a Ctrl-Z byte (1Ah)
 // ends the file; a read error ends it too, unreported. A line is read as its first 255
-// characters, and the rest of it is skipped.
+// characters, and the rest of it is skipped. The file ends after MostBytes bytes, however
+// long it is: no text file of the program comes near that.
 class TextReader {
 public:
     // Opens name for reading; 0 or the DOS error code. Closes a file still open first.
@@ -43,11 +44,13 @@ private:
     bool Fill();
 
     static constexpr uint16_t BufferSize = 512;
+    static constexpr uint32_t MostBytes = 1u << 20;
     bool open_ = false;
     bool ended_ = false;
     uint16_t handle_ = 0;
     uint16_t next_ = 0;
     uint16_t count_ = 0;
+    uint32_t taken_ = 0;  // bytes read from the file so far
     uint8_t buffer_[BufferSize] = {};
 };
 

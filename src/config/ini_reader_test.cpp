@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,18 @@ TEST(IniReader, SnippetsAndTheVariablesTheyLeave)
         std::function<void(SettingsValues&)> change;
     };
     const std::string cutLine = "WaitAtStartup=" + std::string(240, '0') + "1" + std::string(45, '2');
+    // A settings section whose bytes up to `before` fill exactly 1 MiB, comment lines first;
+    // `after` follows.
+    const auto endingAtOneMiB = [](const std::string& before, const std::string& after) {
+        std::string text = "[SETUP]\r\n";
+        const size_t fill = (1u << 20) - text.size() - before.size();
+        for (size_t left = fill; left > 0;) {
+            const size_t line = std::min<size_t>(left, 200);
+            text += line >= 3 ? ";" + std::string(line - 3, 'x') + "\r\n" : std::string(line, '\n');
+            left -= line;
+        }
+        return text + before + after;
+    };
     const std::vector<Case> cases = {
         {"empty file", "", [](SettingsValues&) {}},
         {"lower-case header", "[setup]\r\nExplosions=OFF\r\n", [](SettingsValues& s) { s.explosions = 0; }},
@@ -87,6 +100,11 @@ TEST(IniReader, SnippetsAndTheVariablesTheyLeave)
          [](SettingsValues& s) { s.bigPixels = 1, s.explosions = 0, s.nameNoise = 1; }},
         {"tabs are not trimmed", "[SETUP]\r\n\tExplosions=OFF\r\nBigPixels=ON\t\r\nNameNoise=\tON\r\n",
          [](SettingsValues&) {}},
+        {"the file is read up to 1 MiB",
+         endingAtOneMiB("BigPixels=ON\r\n", "Explosions=OFF\r\n") + std::string(3 << 20, 'x'),
+         [](SettingsValues& s) { s.bigPixels = 1; }},
+        {"a line across 1 MiB is cut there", endingAtOneMiB("ObjectDuration=12", "34\r\nBigPixels=ON\r\n"),
+         [](SettingsValues& s) { s.objectDuration = 12; }},
         {"blank and comment lines between keys", "[SETUP]\r\n\r\n; x=1\r\n   \r\nBigPixels=ON\r\n;\r\n",
          [](SettingsValues& s) { s.bigPixels = 1; }},
     };

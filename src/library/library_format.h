@@ -16,6 +16,9 @@ inline constexpr uint32_t LargestMaxPoints = 10922;    // 6 * MaxPoints + 2 fits
 inline constexpr uint32_t LargestObjectCount = 16383;  // 4 * ObjectCount fits 16 bits
 inline constexpr uint32_t LargestRecordBytes = 65535;  // the cache adds a record's size in 16 bits
 inline constexpr uint32_t LargestNameLength = 255;
+// The largest file that holds a library, the executable in front of an appended one
+// included: the library's base and its offsets are signed 32-bit positions in the file.
+inline constexpr int64_t LargestFileBytes = 0x7FFFFFFF;
 
 // Bytes of a record with a name of nameLength characters and `points` points.
 constexpr uint32_t RecordBytes(uint32_t nameLength, uint32_t points) { return 1 + nameLength + 2 + 6 * points; }

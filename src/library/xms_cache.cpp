@@ -1,7 +1,6 @@
 #include "library/xms_cache.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "library/library_file.h"
 #include "library/library_record.h"
@@ -80,10 +79,9 @@ bool CacheInUse() { return XmsPresent != 0 && XmsError == 0 && XmsHandle != 0; }
 void FillCache(PointCloud& buffer, uint64_t recordBytes)
 {
     const int64_t fileSize = library::DosFileSize(LibraryFile);
-    const int32_t formulaKb = CacheBlockKb(
-        static_cast<int32_t>(std::min<int64_t>(fileSize, std::numeric_limits<int32_t>::max())), ObjectCount);
+    const int64_t formulaKb = CacheBlockKb(fileSize, ObjectCount);
     const uint64_t neededKb = (recordBytes + 1023) / 1024;
-    const uint64_t kb = std::max<uint64_t>(static_cast<uint64_t>(std::max(formulaKb, 0)), neededKb);
+    const uint64_t kb = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(formulaKb, 0)), neededKb);
     if (kb > LargestBlockKb) {
         XmsError = pc::XmsError::OutOfMemory;
         return;

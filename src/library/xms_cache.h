@@ -26,7 +26,9 @@ constexpr int32_t EvenLength(int32_t n) { return (n & 1) != 0 ? n + 1 : n; }
 
 // The cache block's size in kilobytes, (fileSize - 4 - 4 * objectCount + 1023) div 1024,
 // with 4 * objectCount formed in 16 bits: the whole file less the header and the table.
-constexpr int32_t CacheBlockKb(int32_t fileSize, uint16_t objectCount)
+// Formed in 64 bits, so that a file of any size gives its true block, which a block of
+// more than the driver's 65,535 KB then turns away.
+constexpr int64_t CacheBlockKb(int64_t fileSize, uint16_t objectCount)
 {
     return (fileSize - 4 - static_cast<uint16_t>(4 * objectCount) + 1023) / 1024;
 }

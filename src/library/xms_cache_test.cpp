@@ -36,6 +36,10 @@ TEST(CacheBlockKb, IsTheFileLessHeaderAndTableInKilobytes)
     EXPECT_EQ(CacheBlockKb(1024 + 4 + 4 + 1, 1), 2);
     // 4 * ObjectCount in 16 bits: 4 * 16384 wraps to 0.
     EXPECT_EQ(CacheBlockKb(4 + 1024, 16384), 1);
+    // Files of 2 GiB and beyond, past any 32-bit sum.
+    EXPECT_EQ(CacheBlockKb(int64_t{1} << 31, 3), 2'097'152);
+    EXPECT_EQ(CacheBlockKb((int64_t{1} << 31) - 1, 3), 2'097'152);
+    EXPECT_EQ(CacheBlockKb((int64_t{1} << 32) + 4 + 12, 3), 4'194'304);
 }
 
 TEST(XmsDetect, FindsTheDriverOrNothing)
@@ -186,6 +190,35 @@ TEST(FillCache, APackedCopyBeyondWhatTheDriverCanGiveLeavesTheObjectsToTheFile)
     EXPECT_FALSE(CacheInUse());
     EXPECT_EQ(pc.Machine().XmsDriver().FreeKb(), 65535u) << "nothing was asked for";
     EXPECT_EQ(Load(1199), Expected(shared));
+}
+
+// The largest library whose block the driver can give is cached; one byte more, or a
+// library of 2 GiB or more (up to the largest file DOS can have), is read from the file.
+// The files are sparse: their bytes past the records are never read.
+TEST(FillCache, ALibraryBeyondTheLargestBlockIsReadFromTheFile)
+{
+    const std::vector<TestObject> objects = Assorted();
+    const std::string records = LibraryImage(objects);
+    const int64_t largest = int64_t{65535} * 1024 + 4 + 4 * static_cast<int64_t>(objects.size());
+    struct Case {
+        int64_t fileSize;
+        bool cached;
+    };
+    for (const Case c : {Case{largest, true}, Case{largest + 1, false}, Case{(int64_t{1} << 31) - 1, false},
+                         Case{int64_t{1} << 31, false}, Case{(int64_t{1} << 32) - 1, false}}) {
+        SCOPED_TRACE(c.fileSize);
+        ScratchDir dir;
+        dir.Write("DEMO.LIB", records);
+        fs::resize_file(dir / "DEMO.LIB", static_cast<uintmax_t>(c.fileSize));
+        pc::MachineConfig config;
+        config.xmsKb = 65535;
+        LibraryMachine pc(dir / "DEMO.EXE", config);
+        ASSERT_EQ(RunLibraryStartup(), -1) << pc.Out();
+        EXPECT_EQ(CacheInUse(), c.cached);
+        EXPECT_EQ(XmsError, c.cached ? 0 : pc::XmsError::OutOfMemory);
+        EXPECT_EQ(pc.Machine().XmsDriver().FreeKb(), c.cached ? 0u : 65535u);
+        for (uint16_t i = 0; i < objects.size(); ++i) EXPECT_EQ(Load(i), Expected(objects[i])) << i;
+    }
 }
 
 }  // namespace

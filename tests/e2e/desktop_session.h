@@ -111,6 +111,9 @@ public:
         return code_;
     }
 
+    // Whether the child, once ended, was ended by a signal rather than by exiting.
+    bool Signalled() const { return signalled_; }
+
     void Signal(int signal)
     {
         if (pid_ > 0 && !ended_) kill(pid_, signal);
@@ -140,11 +143,13 @@ private:
         if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
         ended_ = true;
         code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        signalled_ = WIFSIGNALED(status);
         return true;
     }
 
     pid_t pid_ = -1;
     bool ended_ = false;
+    bool signalled_ = false;
     int code_ = -1;
     Clock::time_point started_;
 };

@@ -219,4 +219,24 @@ TEST_F(LibraryStartup, TheLibFileWinsOverAnAppendedLibrary)
     EXPECT_EQ(withLib.out, "");
 }
 
+// Only a regular file is a library file: a FIFO, a device or a folder in its place is
+// no library file, so the library appended to the executable is used, as with none.
+TEST_F(LibraryStartup, ALibraryFileThatIsNoRegularFileCountsAsNone)
+{
+    ScratchDir other;
+    const std::string appended = other / "tesserium";
+    const ProgramRun append =
+        RunProgram(LibraryTool(), {"append", BuiltProgram(), DefaultLibrary(), appended}, other.Path());
+    ASSERT_EQ(append.exitCode, 0) << append.err;
+    ASSERT_EQ(::mkfifo((other / "fifo").c_str(), 0600), 0);
+    for (const std::string& target : {std::string("/dev/zero"), std::string("/dev/null"), other / "fifo"}) {
+        SCOPED_TRACE(target);
+        fs::remove(other / "tesserium.lib");
+        fs::create_symlink(target, other / "tesserium.lib");
+        const ProgramRun run = RunProgram(appended, With({"--frames", "5"}), other.Path());
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 }  // namespace

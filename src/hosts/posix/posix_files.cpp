@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+
+#include "hosts/posix/file_replacement.h"
 
 namespace host {
 namespace {
@@ -79,9 +82,19 @@ public:
         return OpenChecked(path, flags, error);
     }
 
+    // Always a fresh file (file_replacement.h): what stood at the name is replaced, never
+    // written through.
     int Create(const std::string& path, FileError& error) override
     {
-        return OpenChecked(path, O_RDWR | O_CREAT | O_TRUNC, error);
+        error = FileError::None;
+        const std::optional<std::string> place = CompanionPlace(path);
+        if (!place) {
+            error = FileError::PathNotFound;
+            return -1;
+        }
+        const int fd = CreateFresh(*place, O_RDWR);
+        if (fd < 0) error = NameError(errno, *place);
+        return fd;
     }
 
     // Fills the whole count unless the file ends; an error after some bytes returns them.
@@ -163,14 +176,23 @@ public:
         return WriteError(errno);
     }
 
+    // A companion of a linked file is removed where Create made it.
     FileError Remove(const std::string& path) override
     {
-        if (::unlink(path.c_str()) == 0) return FileError::None;
-        return NameError(errno, path);
+        const std::optional<std::string> place = CompanionPlace(path);
+        if (!place) return FileError::PathNotFound;
+        if (::unlink(place->c_str()) == 0) return FileError::None;
+        return NameError(errno, *place);
     }
 
-    FileError Rename(const std::string& from, const std::string& to) override
+    // Onto a link: onto where it finally points, the link kept.
+    FileError Rename(const std::string& fromName, const std::string& toName) override
     {
+        const std::optional<std::string> fromPlace = CompanionPlace(fromName);
+        const std::optional<std::string> toPlace = ReplacementPlace(toName);
+        if (!fromPlace || !toPlace) return FileError::PathNotFound;
+        const std::string& from = *fromPlace;
+        const std::string& to = *toPlace;
         if (::rename(from.c_str(), to.c_str()) == 0) return FileError::None;
         const int error = errno;
         if (error == ENOENT) {
@@ -198,8 +220,9 @@ public:
     void WriteStderr(const void* bytes, uint32_t count) override { WriteAll(2, bytes, count); }
 
 private:
-    // Opened without blocking, so that a FIFO in a file's place cannot hang the open; a
-    // directory is refused, since DOS cannot open one as a file.
+    // Opened without blocking, so that a FIFO in a file's place cannot hang the open. Only
+    // a regular file is a file: a directory is refused, since DOS cannot open one as a file,
+    // and anything else (a device, a FIFO, a socket, a link to one) is no file at all.
     static int OpenChecked(const std::string& path, int flags, FileError& error)
     {
         error = FileError::None;
@@ -212,9 +235,10 @@ private:
             return -1;
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool directory = S_ISDIR(st.st_mode);
             ::close(fd);
-            error = FileError::AccessDenied;
+            error = directory ? FileError::AccessDenied : FileError::FileNotFound;
             return -1;
         }
         const int status = ::fcntl(fd, F_GETFL);

@@ -126,18 +126,53 @@ TEST_F(PosixFilesTest, ReadOnlyDirectory)
     EXPECT_EQ(files.Remove(dir_ / "ro/kept"), FileError::AccessDenied);
 }
 
-// A FIFO where a file should be must neither hang the open nor a read.
-TEST_F(PosixFilesTest, FifoCannotHang)
+// Only a regular file opens: a FIFO, a device or a link to one is no file (nor can it hang
+// the open), a directory cannot be opened as one.
+TEST_F(PosixFilesTest, OnlyRegularFilesOpen)
 {
     ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    fs::create_symlink(dir_ / "pipe", dir_ / "pipe-link");
+    fs::create_directory(dir_ / "sub");
+    fs::create_symlink(dir_ / "sub", dir_ / "sub-link");
+    struct Case {
+        const char* name;
+        Mode mode;
+        FileError error;
+    };
+    for (const Case& c : {
+             Case{"pipe", Mode::Read, FileError::FileNotFound},
+             Case{"pipe", Mode::Write, FileError::AccessDenied},  // nobody reads it: refused before it is looked at
+             Case{"pipe-link", Mode::Read, FileError::FileNotFound},
+             Case{"zero", Mode::Read, FileError::FileNotFound},
+             Case{"zero", Mode::ReadWrite, FileError::FileNotFound},
+             Case{"sub-link", Mode::Read, FileError::AccessDenied},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.name << " mode " << static_cast<int>(c.mode));
+        FileError error = FileError::None;
+        EXPECT_LT(files.Open(dir_ / c.name, c.mode, error), 0);
+        EXPECT_EQ(error, c.error);
+    }
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+        FileError error = FileError::None;
+        EXPECT_LT(files.Open(device, Mode::Read, error), 0) << device;
+        EXPECT_EQ(error, FileError::FileNotFound) << device;
+    }
+}
+
+// Create always makes a fresh file: a link at the name is replaced, never written through.
+TEST_F(PosixFilesTest, CreateNeverFollowsALinkAtTheName)
+{
+    dir_.Write("victim", "precious");
+    fs::create_symlink(dir_ / "victim", dir_ / "x.tmp");
     FileError error = FileError::None;
-    EXPECT_LT(files.Open(dir_ / "pipe", Mode::Write, error), 0);  // nobody reads it
-    EXPECT_EQ(error, FileError::AccessDenied);
-    const int fd = files.Open(dir_ / "pipe", Mode::Read, error);
+    const int fd = files.Create(dir_ / "x.tmp", error);
     ASSERT_GE(fd, 0);
-    char byte = 0;
-    EXPECT_EQ(files.Read(fd, &byte, 1, error), 0);  // nobody writes it
+    EXPECT_EQ(files.Write(fd, "new", 3, error), 3);
     files.Close(fd);
+    EXPECT_EQ(dir_.Read("victim"), "precious");
+    EXPECT_EQ(dir_.Read("x.tmp"), "new");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "x.tmp"));
 }
 
 TEST_F(PosixFilesTest, ListAndLongPaths)

@@ -11,17 +11,22 @@ namespace host {
 
 namespace {
 
-pc::Machine* guarded = nullptr;
+constexpr int StopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+pc::Machine* volatile guarded = nullptr;
 volatile std::sig_atomic_t chainStarted = 0;
-bool termEndsNormally = false;
+volatile std::sig_atomic_t termEndsNormally = 0;
+volatile std::sig_atomic_t earlySignal = 0;  // a stop requested before a machine was guarded
+bool taken = false;
 
 int StopExitCode(int signal) { return signal == SIGTERM && termEndsNormally ? 0 : 128 + signal; }
 
 [[noreturn]] void EndNow(int code)
 {
-    if (!chainStarted) {
+    pc::Machine* machine = guarded;
+    if (machine != nullptr && !chainStarted) {
         chainStarted = 1;
-        guarded->RunExitChain();
+        machine->RunExitChain();
     }
     _exit(code);
 }
@@ -30,17 +35,35 @@ void OnFatal(int signal) { EndNow(128 + signal); }
 
 void OnStop(int signal)
 {
-    if (guarded->StopPending()) EndNow(guarded->StopCode());
-    guarded->RequestStop(StopExitCode(signal));
+    pc::Machine* machine = guarded;
+    if (machine == nullptr) {
+        if (earlySignal != 0) EndNow(StopExitCode(earlySignal));
+        earlySignal = signal;
+        alarm(1);  // the host's start-up reaches GuardProcess well within this
+        return;
+    }
+    if (machine->StopPending()) EndNow(machine->StopCode());
+    machine->RequestStop(StopExitCode(signal));
     alarm(1);  // the main line takes the request at its next idle step, well within this
 }
 
 void OnAlarm(int)
 {
-    if (guarded->StopPending()) EndNow(guarded->StopCode());
+    pc::Machine* machine = guarded;
+    if (machine == nullptr && earlySignal != 0) EndNow(StopExitCode(earlySignal));
+    if (machine != nullptr && machine->StopPending()) EndNow(machine->StopCode());
 }
 
 void OnTerminate() { EndNow(128 + SIGABRT); }
+
+// A process that ends before any machine took the request still ends as the request says.
+void AtExit()
+{
+    if (guarded == nullptr && earlySignal != 0) {
+        std::fflush(nullptr);
+        _exit(StopExitCode(earlySignal));
+    }
+}
 
 void Install(int signal, void (*handler)(int))
 {
@@ -51,6 +74,22 @@ void Install(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
+bool IgnoredAtStart(int signal)
+{
+    struct sigaction old {};
+    return sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+// The stop signals, held off while the guard changes hands.
+sigset_t StopSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : StopSignals) sigaddset(&set, signal);
+    sigaddset(&set, SIGALRM);
+    return set;
+}
+
 }  // namespace
 
 void EndThisProcess(int exitCode)
@@ -59,14 +98,34 @@ void EndThisProcess(int exitCode)
     std::exit(exitCode);
 }
 
-void GuardProcess(pc::Machine& machine, const GuardOptions& options)
+void GuardFromStart()
 {
-    guarded = &machine;
-    termEndsNormally = options.termEndsNormally;
-    for (int signal : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) Install(signal, &OnFatal);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) Install(signal, &OnStop);
+    if (taken) return;
+    taken = true;
+    for (const int signal : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) Install(signal, &OnFatal);
+    for (const int signal : StopSignals) {
+        if (!IgnoredAtStart(signal)) Install(signal, &OnStop);
+    }
     Install(SIGALRM, &OnAlarm);
     std::set_terminate(&OnTerminate);
+    std::atexit(&AtExit);
+}
+
+void SetGuardOptions(const GuardOptions& options) { termEndsNormally = options.termEndsNormally ? 1 : 0; }
+
+void GuardProcess(pc::Machine& machine, const GuardOptions& options)
+{
+    GuardFromStart();
+    const sigset_t stops = StopSet();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    SetGuardOptions(options);
+    guarded = &machine;
+    if (earlySignal != 0) {
+        machine.RequestStop(StopExitCode(earlySignal));
+        alarm(1);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace host

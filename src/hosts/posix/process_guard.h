@@ -1,9 +1,17 @@
-// Ties the exit chain to the end of the process: a fatal run-time error (SIGSEGV, SIGFPE,
-// SIGBUS, SIGILL, an uncaught exception) runs the chain at once and ends the process; a
-// request to stop (SIGTERM, SIGINT, SIGHUP) makes the machine's next idle step terminate,
-// and a second request, or one that the main line does not take within a second, ends it
-// from the handler. Either way the chain runs exactly once and the process ends with
-// 128 + the signal number (134 for an uncaught exception).
+// Ties the exit chain to the end of the process, from the first instant of main to its
+// last: a fatal run-time error (SIGSEGV, SIGFPE, SIGBUS, SIGILL, an uncaught exception)
+// runs the chain at once and ends the process; a request to stop (SIGTERM, SIGINT, SIGHUP)
+// makes the machine's next idle step terminate, and a second request, or one that the main
+// line does not take within a second, ends it from the handler. Either way the chain runs
+// exactly once and the process ends with 128 + the signal number (134 for an uncaught
+// exception), or 0 for SIGTERM where that is the normal end.
+//
+// A request that comes before the machine is guarded (while the host starts) waits for it:
+// the machine's first idle step then terminates. A process that ends before that ends with
+// the request's code, and so does one whose machine is not guarded within a second, or
+// that gets a second request, from the handler (no exit procedure is in place yet). A
+// stop signal that the process was started with ignored (nohup, a shell's background job)
+// stays ignored.
 #pragma once
 
 #include "pc/machine.h"
@@ -15,6 +23,14 @@ struct GuardOptions {
     bool termEndsNormally = false;
 };
 
+// Takes the signals; the first thing main does. Calling it again changes nothing.
+void GuardFromStart();
+
+// The exit codes of the stop requests, as soon as the host's mode is known.
+void SetGuardOptions(const GuardOptions& options);
+
+// Guards machine from now on (taking the signals first if GuardFromStart has not), with
+// options as SetGuardOptions sets them; a stop requested before is passed on to it.
 void GuardProcess(pc::Machine& machine, const GuardOptions& options = {});
 
 // Ends the process with exitCode, its standard streams flushed: what a host's EndProcess
