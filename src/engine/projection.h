@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "engine/point_block.h"
@@ -16,10 +17,16 @@
 // integer, so truncating it gives the integer quotient.
 namespace projection {
 
-// u / 400 for every u of 0..65535.
-inline int32_t DepthStep(int32_t u) { return ((u >> 4) * 1311) >> 15; }
-// u / 9362 for every u of 0..65535.
-inline int32_t DepthClass(int32_t u) { return (u * 28673) >> 28; }
+// u / 400 for every 16-bit u, as the high word of a 16-bit product.
+inline uint16_t DepthStep(uint16_t u)
+{
+    return static_cast<uint16_t>((uint32_t{static_cast<uint16_t>(u >> 4)} * 2622) >> 16);
+}
+// u / 9362 for every 16-bit u.
+inline uint16_t DepthClass(uint16_t u)
+{
+    return static_cast<uint16_t>(static_cast<uint16_t>((uint32_t{u} * 28673) >> 16) >> 12);
+}
 // d + d / 3 for every d of 0..32767.
 inline int32_t WithThird(int32_t d) { return d + ((d * 43691) >> 17); }
 // v / d truncated toward zero, for |v| <= 32768 and 1 <= d < 65536.
@@ -27,6 +34,10 @@ inline int32_t Quotient(int32_t v, int32_t d)
 {
     return static_cast<int32_t>(static_cast<float>(v) / static_cast<float>(d));
 }
+
+// 80h >> column for a column of 0..7, without a shift by a variable (which vector units
+// often lack): 2^(7 - column) built as a float from its exponent field, then converted.
+inline int32_t PixelBit(int32_t column) { return static_cast<int32_t>(std::bit_cast<float>((127 + 7 - column) << 23)); }
 
 }  // namespace projection
 
@@ -67,7 +78,7 @@ public:
     // Projects p. Returns false when it is not drawn.
     bool Project(const Point3& p, ProjectedPoint& out) const
     {
-        const int32_t u = p.z + 32768;
+        const auto u = static_cast<uint16_t>(p.z ^ 0x8000);  // z + 32768
         const int32_t d = distance_ + projection::DepthStep(u);
         if (d < 1 || d > 32767) return false;
         const int32_t sx = centreX_ - projection::Quotient(p.x, d);
@@ -89,30 +100,31 @@ public:
     int Project(const PointBlock& block, pc::PointWrite* out) const
     {
         constexpr int Size = PointBlock::Size;
-        int32_t offset[Size], colour[Size], column[Size], near[Size], drawn[Size];
+        int32_t offset[Size], colour[Size], mask[Size], spills[Size], drawn[Size];
         const int32_t base = shade_ ? baseColour_ : 15;
         const int32_t classMask = shade_ ? -1 : 0;
         for (int i = 0; i < Size; ++i) {  // without branches, so that it runs as vector operations
-            const int32_t u = block.z[i] + 32768;
+            const auto u = static_cast<uint16_t>(block.z[i] ^ 0x8000);  // z + 32768
             const int32_t d = distance_ + projection::DepthStep(u);
             const int32_t dx = std::clamp(d, 1, 32767);  // an invalid D is dropped below
             const int32_t sx = centreX_ - projection::Quotient(block.x[i], dx);
             const int32_t sy = centreY_ - projection::Quotient(block.y[i], projection::WithThird(dx));
-            near[i] = static_cast<int32_t>(u < 30000);
-            const auto lastColumn = static_cast<uint32_t>(639 - near[i]);
+            const auto near = static_cast<int32_t>(u < 30000);
+            const auto lastColumn = static_cast<uint32_t>(639 - near);
             drawn[i] = static_cast<int32_t>(dx == d) & static_cast<int32_t>(static_cast<uint32_t>(sx) <= lastColumn) &
                        static_cast<int32_t>(static_cast<uint32_t>(sy) <= lastRow_);
             offset[i] = sy * 80 + (sx >> 3);
-            column[i] = sx & 7;
+            const int32_t column = sx & 7;
+            const int32_t pixel = projection::PixelBit(column);
+            mask[i] = pixel | ((pixel >> 1) & -near);
+            spills[i] = near & static_cast<int32_t>(column == 7);
             colour[i] = base - (projection::DepthClass(u) & classMask);
         }
         // Every lane is written and only the drawn ones are kept; out has room for Size.
         int n = 0;
         for (int i = 0; i < block.count; ++i) {
-            const auto pixel = static_cast<uint8_t>(0x80 >> column[i]);
             out[n] = pc::PointWrite{static_cast<uint16_t>(offset[i]), static_cast<uint8_t>(colour[i]),
-                                    static_cast<uint8_t>(near[i] ? pixel | pixel >> 1 : pixel),
-                                    near[i] != 0 && column[i] == 7};
+                                    static_cast<uint8_t>(mask[i]), spills[i] != 0};
             n += drawn[i];
         }
         return n;
@@ -126,7 +138,7 @@ private:
     }
     static uint16_t Offset(int32_t sx, int32_t sy) { return static_cast<uint16_t>(sy * 80 + (sx >> 3)); }
     static uint8_t Mask(int32_t sx, bool near) { return static_cast<uint8_t>((near ? 0xC0 : 0x80) >> (sx & 7)); }
-    uint8_t Colour(int32_t u) const
+    uint8_t Colour(uint16_t u) const
     {
         return shade_ ? static_cast<uint8_t>(baseColour_ - projection::DepthClass(u)) : 15;
     }
