@@ -1,5 +1,6 @@
 #include "hosts/posix/process_guard.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@ namespace {
 pc::Machine* guarded = nullptr;
 volatile std::sig_atomic_t chainStarted = 0;
 bool termEndsNormally = false;
+int stopPipe[2] = {-1, -1};  // written once a stop is requested
 
 int StopExitCode(int signal) { return signal == SIGTERM && termEndsNormally ? 0 : 128 + signal; }
 
@@ -32,6 +34,10 @@ void OnStop(int signal)
 {
     if (guarded->StopPending()) EndNow(guarded->StopCode());
     guarded->RequestStop(StopExitCode(signal));
+    if (stopPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
+    }
     alarm(1);  // the main line takes the request at its next idle step, well within this
 }
 
@@ -67,6 +73,9 @@ void GuardProcess(pc::Machine& machine, const GuardOptions& options)
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) Install(signal, &OnStop);
     Install(SIGALRM, &OnAlarm);
     std::set_terminate(&OnTerminate);
+    if (stopPipe[0] < 0 && pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = stopPipe[1] = -1;
 }
+
+int StopRequestDescriptor() { return stopPipe[0]; }
 
 }  // namespace host
