@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -97,6 +98,20 @@ bool HardwareRendererAvailable()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// SDL asks for the desktop's session bus (for input methods). Where no address is given the
+// D-Bus library looks for the user's bus and, failing that, starts one through dbus-launch:
+// a helper process that the show does not need and that outlives it. So when no address is
+// set, the user's bus is named, and where there is none nothing is started.
+void NameTheUsersSessionBus()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder =
+        runtime && *runtime == '/' ? std::string(runtime) : "/run/user/" + std::to_string(getuid());
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").c_str(), 1);
+}
+
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA reports a machine without a sound card on standard error, from inside the library,
@@ -147,6 +162,7 @@ bool DesktopHost::OpenWindow(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, Title);
+    NameTheUsersSessionBus();
 
     // Only the window systems that the environment names are tried (and the console's
     // KMS/DRM), so that a missing one says nothing on standard error and SDL never falls
