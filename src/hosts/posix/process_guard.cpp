@@ -73,7 +73,12 @@ void GuardProcess(pc::Machine& machine, const GuardOptions& options)
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) Install(signal, &OnStop);
     Install(SIGALRM, &OnAlarm);
     std::set_terminate(&OnTerminate);
-    if (stopPipe[0] < 0 && pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = stopPipe[1] = -1;
+    if (stopPipe[0] < 0 && pipe(stopPipe) == 0) {
+        for (const int end : stopPipe) {
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+            fcntl(end, F_SETFL, O_NONBLOCK);  // a full pipe never blocks the handler
+        }
+    }
 }
 
 int StopRequestDescriptor() { return stopPipe[0]; }
