@@ -3,8 +3,8 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/point_block.h"
 #include "engine/point_cloud.h"
@@ -37,7 +37,13 @@ inline int32_t Quotient(int32_t v, int32_t d)
 
 // 80h >> column for a column of 0..7, without a shift by a variable (which vector units
 // often lack): 2^(7 - column) built as a float from its exponent field, then converted.
-inline int32_t PixelBit(int32_t column) { return static_cast<int32_t>(std::bit_cast<float>((127 + 7 - column) << 23)); }
+inline int32_t PixelBit(int32_t column)
+{
+    const int32_t bits = (127 + 7 - column) << 23;
+    float power = 0;
+    std::memcpy(&power, &bits, sizeof power);
+    return static_cast<int32_t>(power);
+}
 
 }  // namespace projection
 
