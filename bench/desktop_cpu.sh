@@ -15,21 +15,27 @@
 #                   times a second at the same window size
 #   strange, galaxy XScreenSaver's hacks at -delay 32000 in a 640x480 window
 #
-# Targets (the total of process and X server): at 640x480 at most 0.75 times the cheaper
-# hack and at most 1.25 times the floor; at 1280x960 at most 1.25 times the floor.
+#   tesserium-old   with OLD_BUILD_DIR: that build's show at 640x480, for a comparison
+#
+# Targets (the total of process and X server, in the steady state): at 640x480 at most 0.5
+# times the cheaper hack and at most 0.6 times the floor; at 1280x960 at most 1.25 times
+# the floor. Beside each program's steady cost the table gives its start-up cost: the CPU
+# seconds of the process in its first 3 s (SDL's start, the renderer probe, the first
+# frames), which the steady state leaves out.
 #
 # The load of a shared machine moves every row from one minute to the next, and galaxy's
 # cost depends on the galaxies it happens to draw (one run can cost three times another),
 # so all the programs run in turn ROUNDS times (default 5); the table gives each one's
 # median, and the lowest and highest total of its rounds.
 #
-# usage: bench/desktop_cpu.sh [BUILD_DIR]   (default: build; needs bin/tesserium and
+# usage: bench/desktop_cpu.sh [BUILD_DIR] [OLD_BUILD_DIR]   (default: build; needs bin/tesserium and
 #        bin/tesserium-lib there, Xvfb, a C compiler with SDL2, xscreensaver-data and
 #        xscreensaver-data-extra). Exits 1 when a run fails, 2 when a target is missed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
+old=${2:+$(realpath "$2")}
 seconds=${SECONDS_PER_RUN:-20}
 rounds=${ROUNDS:-5}
 hacks=/usr/libexec/xscreensaver
@@ -57,6 +63,10 @@ cp "$build/bin/tesserium" "$work/show/"
     shape:klein-bottle --name "" --points 10922 shape:seashell --name "" --points 10922 \
     shape:globe --name "" --points 10922 > /dev/null 2>&1
 printf '[SETUP]\r\nWaitAtStartup=0\r\nIntroMessage=OFF\r\n' > "$work/show/tesserium.ini"
+if [[ -n $old ]]; then
+    mkdir "$work/show/old"
+    cp "$old/bin/tesserium" "$work/show/tesserium.lib" "$work/show/tesserium.ini" "$work/show/old/"
+fi
 
 # The X server, on a display number of its own choosing.
 exec 3> "$work/display"
@@ -73,7 +83,7 @@ ticks_per_second=$(getconf CLK_TCK)
 # CPU ticks (user + system, all threads) of a process so far.
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
-declare -A runs  # per program and size: "process X total" of each round, one a line
+declare -A runs  # per program and size: "process X total start-up" of each round, one a line
 order=()
 # measure NAME SIZE ENV... -- COMMAND...: runs COMMAND alone, prints and records its CPU.
 measure() {
@@ -90,17 +100,19 @@ measure() {
         echo "desktop_cpu: $name at $size ended early: $(cat "$work/$name-$size.err")" >&2
         exit 1
     fi
-    local p0 x0 p1 x1
+    local p0 x0 p1 x1 started
     p0=$(ticks "$pid"); x0=$(ticks "$xvfb")
+    started=$p0
     sleep "$seconds"
     p1=$(ticks "$pid"); x1=$(ticks "$xvfb")
     kill "$pid"
     wait "$pid" 2> /dev/null || true
     local key="$name $size"
     [[ -n ${runs[$key]+set} ]] || order+=("$key")
-    runs[$key]+=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks_per_second" -v s="$seconds" 'BEGIN {
+    runs[$key]+=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks_per_second" -v s="$seconds" \
+        -v start="$started" 'BEGIN {
         pp = 100 * p / t / s; xp = 100 * x / t / s
-        printf "%.2f %.2f %.2f", pp, xp, pp + xp
+        printf "%.2f %.2f %.2f %.2f", pp, xp, pp + xp, start / t
     }')$'\n'
     printf '  round %d  %-14s %-9s %s\n' "$round" "$name" "$size" "$(tail -n 1 <<< "${runs[$key]%$'\n'}")"
 }
@@ -109,6 +121,9 @@ measure() {
 start=(--time 12:00:00.00)
 for round in $(seq "$rounds"); do
     measure tesserium 640x480 -- ./tesserium --window --geometry 640x480 "${start[@]}"
+    if [[ -n $old ]]; then
+        measure tesserium-old 640x480 -- old/tesserium --window --geometry 640x480 "${start[@]}"
+    fi
     measure tesserium 1280x960 -- ./tesserium --window --geometry 1280x960 "${start[@]}"
     measure tesserium-gl 640x480 TESSERIUM_RENDER=renderer -- ./tesserium --window --geometry 640x480 "${start[@]}"
     measure headless - -- ./tesserium --headless --realtime "${start[@]}"
@@ -126,13 +141,13 @@ median() {
 total_range() { rounds_of "$1" 3 | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'; }
 declare -A total
 echo
-printf '%-14s %-9s %8s %8s %8s %13s   (%% of one core, %s s each, median of %d)\n' program window process X total \
-    "total range" "$seconds" "$rounds"
+printf '%-14s %-9s %8s %8s %8s %13s %9s   (%% of one core, %s s each, median of %d; start-up in s)\n' program \
+    window process X total "total range" start-up "$seconds" "$rounds"
 for key in "${order[@]}"; do
     read -r name size <<< "$key"
     total["$name-$size"]=$(median "$key" 3)
-    printf '%-14s %-9s %8.1f %8.1f %8.1f %13s\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
-        "${total[$name-$size]}" "$(total_range "$key")"
+    printf '%-14s %-9s %8.1f %8.1f %8.1f %13s %9.2f\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
+        "${total[$name-$size]}" "$(total_range "$key")" "$(median "$key" 4)"
 done
 
 missed=0
@@ -145,10 +160,10 @@ check() {  # check LABEL VALUE LIMIT
     fi
 }
 cheaper_hack=$(awk -v a="${total[strange-640x480]}" -v b="${total[galaxy-640x480]}" 'BEGIN { print (a < b ? a : b) }')
-check "640x480 against 0.75 x the cheaper hack" "${total[tesserium-640x480]}" \
-    "$(awk -v h="$cheaper_hack" 'BEGIN { print 0.75 * h }')"
-check "640x480 against 1.25 x the floor" "${total[tesserium-640x480]}" \
-    "$(awk -v f="${total[floor-640x480]}" 'BEGIN { print 1.25 * f }')"
+check "640x480 against 0.5 x the cheaper hack" "${total[tesserium-640x480]}" \
+    "$(awk -v h="$cheaper_hack" 'BEGIN { print 0.5 * h }')"
+check "640x480 against 0.6 x the floor" "${total[tesserium-640x480]}" \
+    "$(awk -v f="${total[floor-640x480]}" 'BEGIN { print 0.6 * f }')"
 check "1280x960 against 1.25 x the floor" "${total[tesserium-1280x960]}" \
     "$(awk -v f="${total[floor-1280x960]}" 'BEGIN { print 1.25 * f }')"
 exit $((missed * 2))

@@ -1,5 +1,6 @@
 // One frame of the show's engine work at 10,922 points (the most a 64 KiB cloud buffer
-// holds): MorphStep, RotateCloud, the band clear and PlotCloud into the emulated adapter;
+// holds): MorphStep, the band clear and PlotCloud turning the cloud as it plots it into
+// the emulated adapter, as the show does it (and with RotateCloud's copy plotted instead);
 // beside it the same arithmetic writing into a plain byte array (one colour number per
 // pixel, the picture the adapter holds), and a copy of one 640x350 RGBA frame, the
 // memory-bandwidth floor.
@@ -86,6 +87,14 @@ struct Scene {
         RotateCloud(current.cloud, rotated.cloud, angleX, angleY, angleZ);
     }
 
+    // The show's frame in the adapter: morph, then rotate and plot in one pass.
+    void ShowFrame()
+    {
+        MorphStep(current.cloud, Target(), framesLeft);
+        ClearRows(DrawPage, BandFirstRow, BandRows);
+        PlotCloud(320, 175, current.cloud, Rotation(angleX, angleY, angleZ), 161, 14, PointSize::Pixel);
+    }
+
     void Advance()
     {
         angleX = WrapRange(static_cast<int16_t>(angleX + 2), 0, 359);
@@ -134,6 +143,19 @@ void EngineFrameEmulated(benchmark::State& state)
     BoundMachine pc;
     Scene scene;
     for (auto _ : state) {
+        scene.ShowFrame();
+        scene.Advance();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Points);
+}
+BENCHMARK(EngineFrameEmulated);
+
+void EngineFrameRotatedCopy(benchmark::State& state)
+{
+    BoundMachine pc;
+    Scene scene;
+    for (auto _ : state) {
         scene.MorphAndRotate();
         ClearRows(DrawPage, BandFirstRow, BandRows);
         PlotCloud(320, 175, scene.rotated.cloud, 161, 14, PointSize::Pixel);
@@ -142,7 +164,7 @@ void EngineFrameEmulated(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Points);
 }
-BENCHMARK(EngineFrameEmulated);
+BENCHMARK(EngineFrameRotatedCopy);
 
 void EngineFramePlain(benchmark::State& state)
 {
@@ -243,9 +265,7 @@ bool SamePicture()
     Scene emulated, plain;
     PlainFrame frame;
     for (int frameNumber = 0; frameNumber < 45; ++frameNumber) {
-        emulated.MorphAndRotate();
-        ClearRows(DrawPage, BandFirstRow, BandRows);
-        PlotCloud(320, 175, emulated.rotated.cloud, 161, 14, PointSize::Pixel);
+        emulated.ShowFrame();
         emulated.Advance();
         plain.MorphAndRotate();
         ClearRowsPlain(frame, BandFirstRow, BandRows);

@@ -149,9 +149,10 @@ void RunFrame()
     } else {
         heldExplosion = CurrentIndex == GeneratedIndex;
     }
-    RotateCloud(CurrentCloud, RotatedCloud, AngleX, AngleY, AngleZ);
+    // Rotated and plotted in one pass, without writing the rotated copy.
     const PointSize size = heldExplosion || BigPixels != 0 ? PointSize::BigPixel : PointSize::Pixel;
-    PlotCloud(320, 175, RotatedCloud, static_cast<uint16_t>(CameraDistance + 140), 14, size);
+    PlotCloud(320, 175, CurrentCloud, Rotation(AngleX, AngleY, AngleZ), static_cast<uint16_t>(CameraDistance + 140), 14,
+              size);
 
     ShowPage(DrawPage);
     DrawPage = static_cast<uint8_t>(1 - DrawPage);

@@ -18,7 +18,7 @@ inline uint16_t FramesLeft = 100;      // frames left in the current morph or ho
 inline PointCloud CurrentCloud;   // rotated and drawn
 inline PointCloud TargetCloud;    // the morph target: the object loaded last, or an explosion
 inline PointCloud PreviousCloud;  // copy of the target before the current one
-inline PointCloud RotatedCloud;   // rotated copy of CurrentCloud, the one plotted
+inline PointCloud RotatedCloud;   // room for a rotated copy of CurrentCloud; the frame rotates as it plots
 
 inline int16_t AngleX = 0;  // whole degrees 0..359
 inline int16_t AngleY = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/point_cloud.h"
+#include "engine/rotation.h"
 
 // How a point is painted: one pixel (two side by side for a near point), or that and the
 // row below it as well.
@@ -17,6 +18,12 @@ enum class PointSize : uint8_t { Pixel, BigPixel };
 //
 // Graphics controller: Mode 00h and Enable Set/Reset 0Fh written once; per point
 // Set/Reset = colour and Bit Mask = its pixel mask (80h for the second byte of a near
-// point on bit 0). Left as last written. Expects Map Mask 0Fh and Data Rotate 00h.
+// point on bit 0), the points handed to the adapter in batches (PaintPoints). Left as last
+// written. Expects Map Mask 0Fh and Data Rotate 00h.
 void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, uint16_t distance, uint8_t baseColour,
                PointSize size);
+
+// The same for cloud turned by turn, as RotateCloud would turn it, in one pass: every
+// block of points is rotated and projected at once, and no rotated copy is written.
+void PlotCloud(int16_t centreX, int16_t centreY, const PointCloud& cloud, const Rotation& turn, uint16_t distance,
+               uint8_t baseColour, PointSize size);

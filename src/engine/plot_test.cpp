@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "config/settings.h"
+#include "engine/rotation.h"
 #include "engine/test_cloud.h"
 #include "fixture/test_machine.h"
 #include "screen/screen_state.h"
@@ -207,4 +210,48 @@ TEST(PlotCloud, EmptyCloudDrawsNothing)
     PlotCloud(320, 175, *cloud, 161, 14, PointSize::Pixel);
     const uint32_t* planes = pc.Machine().Adapter().Planes();
     EXPECT_TRUE(std::all_of(planes, planes + 0x10000, [](uint32_t cell) { return cell == 0; }));
+}
+
+TEST(PlotCloud, TurnedInOnePassAsRotatedThenPlotted)
+{
+    struct Case {
+        uint16_t count;
+        int16_t angle1, angle2, angle3;
+        uint16_t distance;
+        PointSize size;
+    };
+    std::mt19937 random(11);
+    for (const Case c : {Case{0, 10, 20, 30, 161, PointSize::Pixel}, Case{1, 0, 0, 0, 161, PointSize::Pixel},
+                         Case{15, 90, 0, 0, 300, PointSize::BigPixel}, Case{16, 359, 1, 180, 8140, PointSize::Pixel},
+                         Case{17, 45, 45, 45, 161, PointSize::BigPixel}, Case{2049, 7, 300, 123, 500, PointSize::Pixel},
+                         Case{10922, 271, 89, 3, 161, PointSize::Pixel}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " points, angles " << c.angle1 << "," << c.angle2 << ","
+                                        << c.angle3);
+        TestCloud source(c.count);
+        source->SetCount(c.count);
+        for (uint16_t i = 0; i < c.count; ++i) {
+            (*source)[i] =
+                Point3{static_cast<int16_t>(random()), static_cast<int16_t>(random()), static_cast<int16_t>(random())};
+        }
+        const auto plot = [&](bool fused) {
+            auto pc = std::make_unique<TestMachine>();
+            VgaPresent = 8;
+            DrawPage = 1;
+            if (fused) {
+                PlotCloud(320, 175, *source, Rotation(c.angle1, c.angle2, c.angle3), c.distance, 14, c.size);
+            } else {
+                TestCloud rotated(c.count);
+                RotateCloud(*source, *rotated, c.angle1, c.angle2, c.angle3);
+                PlotCloud(320, 175, *rotated, c.distance, 14, c.size);
+            }
+            return pc;
+        };
+        const auto separate = plot(false);
+        const auto fused = plot(true);
+        const pc::Ega& a = fused->Machine().Adapter();
+        const pc::Ega& e = separate->Machine().Adapter();
+        EXPECT_TRUE(std::equal(a.Planes(), a.Planes() + 0x10000, e.Planes()));
+        EXPECT_EQ(a.Latches(), e.Latches());
+        for (uint8_t index = 0; index < 16; ++index) EXPECT_EQ(a.GcRegister(index), e.GcRegister(index));
+    }
 }

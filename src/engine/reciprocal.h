@@ -3,27 +3,6 @@
 
 #include <cstdint>
 
-// floor(n / d) for d >= 1 and n * d < 2^32 (so every n <= 32768 by every 16-bit d): with
-// factor = floor(2^32 / d) + 1, (n * factor) >> 32 is exact, because the excess
-// n * (factor - 2^32 / d) / 2^32 stays below 1 / d.
-class Reciprocal {
-public:
-    Reciprocal() = default;
-    explicit Reciprocal(uint32_t d) : factor_((uint64_t{1} << 32) / d + 1) {}
-
-    uint32_t Divide(uint32_t n) const { return static_cast<uint32_t>((n * factor_) >> 32); }
-
-    // v / d truncated toward zero, for |v| <= 32768.
-    int32_t DivideSigned(int32_t v) const
-    {
-        const auto q = static_cast<int32_t>(Divide(static_cast<uint32_t>(v < 0 ? -v : v)));
-        return v < 0 ? -q : q;
-    }
-
-private:
-    uint64_t factor_ = 0;
-};
-
 // floor(n / d) for every 16-bit n and a 16-bit d >= 2, in 16-bit arithmetic only, so that
 // a loop of them vectorizes: with l = ceil(log2 d) and the 16-bit multiplier
 // m = floor(2^16 * (2^l - d) / d) + 1, t = (m * n) >> 16 and the quotient is

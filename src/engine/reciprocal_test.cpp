@@ -22,17 +22,6 @@ std::vector<uint32_t> Divisors(uint32_t first, uint32_t last)
 
 }  // namespace
 
-TEST(Reciprocal, ExactForMagnitudesUpTo32768)
-{
-    for (const uint32_t d : Divisors(1, 65535)) {
-        const Reciprocal r(d);
-        for (uint32_t n = 0; n <= 32768; ++n) ASSERT_EQ(r.Divide(n), n / d) << n << " / " << d;
-        for (const int32_t v : {-32768, -32767, -1000, -1, 0, 1, 999, 32767}) {
-            ASSERT_EQ(r.DivideSigned(v), v / static_cast<int32_t>(d)) << v << " / " << d;
-        }
-    }
-}
-
 TEST(Reciprocal16, ExactForEverySixteenBitNumerator)
 {
     for (const uint32_t d : Divisors(2, 65535)) {

@@ -4,10 +4,6 @@
 
 namespace {
 
-// Points per pass: they are split into x, y and z arrays so that the compiler runs each
-// step over all of them as one vector operation.
-constexpr int Block = 16;
-
 inline int16_t Wrap(int32_t v) { return static_cast<int16_t>(v); }
 
 // 2 * floor(v * s / 65536): the high word of the 32-bit product, doubled. It lies in
@@ -22,37 +18,47 @@ inline int TableIndex(int16_t angle)
 
 }  // namespace
 
+Rotation::Rotation(int16_t angle1, int16_t angle2, int16_t angle3)
+{
+    const int i1 = TableIndex(angle1), i2 = TableIndex(angle2), i3 = TableIndex(angle3);
+    s1_ = SineTable[i1];
+    c1_ = SineTable[i1 + 90];
+    s2_ = SineTable[i2];
+    c2_ = SineTable[i2 + 90];
+    s3_ = SineTable[i3];
+    c3_ = SineTable[i3 + 90];
+}
+
+void Rotation::Apply(PointBlock& block) const
+{
+    const int16_t s1 = s1_, c1 = c1_, s2 = s2_, c2 = c2_, s3 = s3_, c3 = c3_;
+    int16_t* x = block.x;
+    int16_t* y = block.y;
+    int16_t* z = block.z;
+    for (int i = 0; i < PointBlock::Size; ++i) {
+        const int16_t x1 = Wrap(Product(x[i], c1) - Product(y[i], s1));
+        const int16_t y1 = Wrap(Product(x[i], s1) + Product(y[i], c1));
+        const int16_t x2 = Wrap(Product(x1, c2) - Product(z[i], s2));
+        const int16_t z1 = Wrap(Product(x1, s2) + Product(z[i], c2));
+        x[i] = x2;
+        y[i] = Wrap(Product(y1, c3) - Product(z1, s3));
+        z[i] = Wrap(Product(y1, s3) + Product(z1, c3));
+    }
+}
+
 void RotateCloud(const PointCloud& source, PointCloud& destination, int16_t angle1, int16_t angle2, int16_t angle3)
 {
     const uint16_t count = source.Size() < destination.Capacity() ? source.Size() : destination.Capacity();
     destination.SetCount(count);
 
-    const int i1 = TableIndex(angle1), i2 = TableIndex(angle2), i3 = TableIndex(angle3);
-    const int16_t s1 = SineTable[i1], c1 = SineTable[i1 + 90];
-    const int16_t s2 = SineTable[i2], c2 = SineTable[i2 + 90];
-    const int16_t s3 = SineTable[i3], c3 = SineTable[i3 + 90];
-
+    const Rotation turn(angle1, angle2, angle3);
     const Point3* from = source.Points();
     Point3* to = destination.Points();
-    int16_t x[Block], y[Block], z[Block];
-    for (int start = 0; start < count; start += Block) {
-        const int n = count - start < Block ? count - start : Block;
-        for (int i = 0; i < Block; ++i) {
-            const Point3 p = from[start + (i < n ? i : 0)];  // a short last block repeats point 0
-            x[i] = p.x;
-            y[i] = p.y;
-            z[i] = p.z;
-        }
-        for (int i = 0; i < Block; ++i) {
-            const int16_t x1 = Wrap(Product(x[i], c1) - Product(y[i], s1));
-            const int16_t y1 = Wrap(Product(x[i], s1) + Product(y[i], c1));
-            const int16_t x2 = Wrap(Product(x1, c2) - Product(z[i], s2));
-            const int16_t z1 = Wrap(Product(x1, s2) + Product(z[i], c2));
-            x[i] = x2;
-            y[i] = Wrap(Product(y1, c3) - Product(z1, s3));
-            z[i] = Wrap(Product(y1, s3) + Product(z1, c3));
-        }
-        for (int i = 0; i < n; ++i) to[start + i] = Point3{x[i], y[i], z[i]};
+    PointBlock block;
+    for (int start = 0; start < count; start += PointBlock::Size) {
+        block.Load(from + start, count - start < PointBlock::Size ? count - start : PointBlock::Size);
+        turn.Apply(block);
+        block.Store(to + start);
     }
 }
 

@@ -3,7 +3,21 @@
 
 #include <cstdint>
 
+#include "engine/point_block.h"
 #include "engine/point_cloud.h"
+
+// One rotation by three whole-degree angles (taken modulo 360): its six table sines and
+// cosines, fixed for a whole cloud.
+class Rotation {
+public:
+    Rotation(int16_t angle1, int16_t angle2, int16_t angle3);
+
+    // Turns every lane of block in place, as RotateCloud turns each point.
+    void Apply(PointBlock& block) const;
+
+private:
+    int16_t s1_, c1_, s2_, c2_, s3_, c3_;
+};
 
 // Rotates every point of source into destination: destination's count becomes source's
 // and point i becomes source point i turned by angle1 in the x-y plane, then angle2 in

@@ -106,13 +106,18 @@ uint8_t Clock::InputStatus1()
 bool Clock::InRetrace()
 {
     if (retraceAlways_) return true;
-    return ElapsedMicros() % RetracePeriodMicros < RetraceMicros;
+    const uint64_t elapsed = ElapsedMicros();
+    const uint64_t since = elapsed - retraceStartMicros_;
+    if (since < RetraceMicros) return true;
+    if (since < RetracePeriodMicros) return false;
+    // The next retrace is due: it keeps the period while it is looked for in time, and
+    // after a longer pause it begins when it is looked for, so that a wait that has
+    // outlasted a period finds its retrace at once instead of sleeping again for it.
+    retraceStartMicros_ =
+        since < RetracePeriodMicros + RetraceMicros ? retraceStartMicros_ + RetracePeriodMicros : elapsed;
+    return true;
 }
 
-uint64_t Clock::NextRetraceMicros()
-{
-    const uint64_t elapsed = ElapsedMicros();
-    return startMicros_ + (elapsed / RetracePeriodMicros + 1) * RetracePeriodMicros;
-}
+uint64_t Clock::NextRetraceMicros() { return startMicros_ + retraceStartMicros_ + RetracePeriodMicros; }
 
 }  // namespace pc

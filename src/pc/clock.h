@@ -50,6 +50,11 @@ public:
     uint64_t ElapsedMicros();
 
     // Port 3DAh: bit 3 vertical retrace, bit 0 display disabled. Delivers due ticks first.
+    // On the real clock a retrace lasts 1 ms and the next one comes a 70 Hz period after
+    // the start of the last; when nobody has looked for a whole period and its retrace,
+    // the next one begins at the read that looks for it. A wait loop that polls it keeps
+    // the 70 Hz, and a frame that has already lasted longer than a period finds its
+    // retrace at once, so that its timed wait is its only sleep.
     uint8_t InputStatus1();
 
 private:
@@ -70,8 +75,9 @@ private:
     uint64_t tickCount_ = 0;
     bool interruptsEnabled_ = true;
     bool inTimerInterrupt_ = false;
-    bool retracePolled_ = false;  // the last read of Input Status 1 found no retrace
-    bool inputArrived_ = false;   // an input event came during this idle step
+    uint64_t retraceStartMicros_ = 0;  // the last retrace's start, from power-on
+    bool retracePolled_ = false;       // the last read of Input Status 1 found no retrace
+    bool inputArrived_ = false;        // an input event came during this idle step
 };
 
 }  // namespace pc

@@ -78,6 +78,71 @@ void Ega::WriteWords(uint16_t offset, uint16_t value, uint32_t count)
     }
 }
 
+uint8_t Ega::WritePoints(uint16_t base, uint16_t rowStep, const PointWrite* points, uint32_t count)
+{
+    if (count == 0) return 0;
+    uint8_t pages = 0;
+    const auto touch = [&](uint32_t at) {
+        const auto offset = static_cast<uint16_t>(at);
+        pages |= static_cast<uint8_t>(1u << (offset >> 15));
+        Write(offset, Read(offset));
+    };
+    if (slowWrite_ || enableSetReset32_ != 0xFFFFFFFFu) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const PointWrite& p = points[i];
+            const uint32_t at = base + p.offset;
+            GcIndex(Gc::SetReset);
+            GcData(p.colour);
+            GcIndex(Gc::BitMask);
+            GcData(p.mask);
+            touch(at);
+            if (rowStep) touch(at + rowStep);
+            if (p.spills) {
+                GcIndex(Gc::BitMask);
+                GcData(0x80);
+                touch(at + 1);
+                if (rowStep) touch(at + 1 + rowStep);
+            }
+        }
+        return pages;
+    }
+    // Write mode 0 with every plane's data from Set/Reset: a read-modify-write makes each
+    // plane byte (Set/Reset AND Bit Mask) OR (itself AND NOT Bit Mask) where the Map Mask
+    // enables it, whatever value is written.
+    uint32_t* planes = planes_.data();
+    uint32_t latches = latches_;
+    const auto paint = [&](uint32_t at, uint32_t colour, uint32_t change) {
+        const auto offset = static_cast<uint16_t>(at);
+        pages |= static_cast<uint8_t>(1u << (offset >> 15));
+        latches = planes[offset];
+        planes[offset] = (latches & ~change) | (colour & change);
+    };
+    uint8_t mask = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PointWrite& p = points[i];
+        const uint32_t colour = PlaneBytes[p.colour & 0x0F];
+        const uint32_t at = base + p.offset;
+        mask = p.mask;
+        const uint32_t change = (mask * 0x01010101u) & mapMask32_;
+        paint(at, colour, change);
+        if (rowStep) paint(at + rowStep, colour, change);
+        if (p.spills) {
+            mask = 0x80;
+            const uint32_t second = 0x80808080u & mapMask32_;
+            paint(at + 1, colour, second);
+            if (rowStep) paint(at + 1 + rowStep, colour, second);
+        }
+    }
+    const PointWrite& last = points[count - 1];
+    latches_ = latches;
+    gc_[Gc::SetReset] = last.colour;
+    gc_[Gc::BitMask] = mask;
+    gcIndex_ = Gc::BitMask;
+    setReset32_ = PlaneBytes[last.colour & 0x0F];
+    bitMask32_ = mask * 0x01010101u;
+    return pages;
+}
+
 void Ega::SeqData(uint8_t value)
 {
     if (seqIndex_ == Seq::MapMask) {

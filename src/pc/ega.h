@@ -23,6 +23,14 @@ inline constexpr std::array<uint32_t, 16> PlaneBytes = [] {
     return table;
 }();
 
+// One point of a plotter's batch (see Ega::WritePoints), at a byte offset into a page.
+struct PointWrite {
+    uint16_t offset = 0;
+    uint8_t colour = 0;   // for Set/Reset
+    uint8_t mask = 0;     // for the Bit Mask
+    bool spills = false;  // its second pixel is bit 7 of the next byte
+};
+
 class Ega {
 public:
     explicit Ega(IoBus& bus);  // claims 3C4h-3C5h, 3CEh-3CFh
@@ -55,6 +63,16 @@ public:
     // A run of count 16-bit stores from offset on (REP STOSW): each word is its low byte
     // at the offset, then its high byte, offsets wrapping within the 64 KiB.
     void WriteWords(uint16_t offset, uint16_t value, uint32_t count);
+
+    // What a plotter does for each point, in order, with the page at base (a display
+    // memory offset) and rowStep 0 or 80: Set/Reset = colour and Bit Mask = mask through
+    // the graphics controller's index and data ports, a read-modify-write of the byte at
+    // offset and, when rowStep is non-zero, at offset + rowStep; a spilling point then sets
+    // the Bit Mask to 80h and does the same at offset + 1. Every register, latch and plane
+    // byte ends as that sequence of port writes, reads and writes leaves them, offsets
+    // wrapping within the 64 KiB. Returns the display memory offsets' pages touched: bit 0
+    // for one below 8000h, bit 1 for one from 8000h on.
+    uint8_t WritePoints(uint16_t base, uint16_t rowStep, const PointWrite* points, uint32_t count);
 
     // Graphics controller (3CEh index, 3CFh data) and sequencer (3C4h index, 3C5h data).
     void GcIndex(uint8_t index) { gcIndex_ = index & 0x0F; }

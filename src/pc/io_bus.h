@@ -86,6 +86,7 @@ public:
     // order made, a read with the value it gave.
     void StartTrace();
     void StopTrace();
+    bool Tracing() const { return tracing_; }
     const std::vector<PortAccess>& PortTrace() const { return trace_; }
 
 private:

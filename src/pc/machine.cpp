@@ -18,6 +18,32 @@ Machine::Machine(host::Host& host, MachineConfig config) : host_(host), config_(
 
 Machine::~Machine() = default;
 
+void Machine::WritePoints(uint16_t segment, uint16_t rowStep, const PointWrite* points, uint32_t count)
+{
+    if (bus_.Tracing()) {
+        const auto touch = [&](uint32_t offset) {
+            const auto at = static_cast<uint16_t>(offset);
+            WriteByte(segment, at, ReadByte(segment, at));
+        };
+        for (uint32_t i = 0; i < count; ++i) {
+            const PointWrite& p = points[i];
+            bus_.OutW(Port::GcIndex, static_cast<uint16_t>(p.colour << 8 | Gc::SetReset));
+            bus_.OutW(Port::GcIndex, static_cast<uint16_t>(p.mask << 8 | Gc::BitMask));
+            touch(p.offset);
+            if (rowStep) touch(p.offset + rowStep);
+            if (p.spills) {
+                bus_.OutW(Port::GcIndex, 0x80 << 8 | Gc::BitMask);
+                touch(p.offset + 1u);
+                if (rowStep) touch(p.offset + 1u + rowStep);
+            }
+        }
+        return;
+    }
+    const uint8_t pages = ega_.WritePoints(VideoOffset(segment, 0), rowStep, points, count);
+    if (pages & 1) monitor_.MarkWritten(0x0000);
+    if (pages & 2) monitor_.MarkWritten(0x8000);
+}
+
 void Machine::Deliver(const host::InputEvent& event)
 {
     using Kind = host::InputEvent::Kind;

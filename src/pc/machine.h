@@ -70,6 +70,11 @@ public:
         monitor_.MarkWritten(static_cast<uint16_t>(at + 2 * count - 1));
     }
 
+    // A plotter's batch of points into the page at segment (see Ega::WritePoints): the
+    // registers, latches and planes end as the per-point port writes and read-modify-writes
+    // would leave them, and while the port trace is on it is made of exactly those.
+    void WritePoints(uint16_t segment, uint16_t rowStep, const PointWrite* points, uint32_t count);
+
     // Software interrupt: calls the handler that vector `number` holds.
     void Interrupt(uint8_t number, Registers& r) { CallFar(vectors_[number], r); }
     // A far call of a driver entry point or handler.

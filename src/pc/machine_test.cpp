@@ -82,6 +82,20 @@ TEST(MachineIdle, ARetraceWaitSleepsUntilTheRetraceOnTheRealTimeline)
     EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0x08);
 }
 
+TEST(MachineIdle, ARetraceLookedForAfterAPeriodBeginsAtOnceAndThenKeepsTheRate)
+{
+    PcFixture pc;
+    pc.Host().AdvanceMicros(33000);  // a frame that outlasted a period and its retrace
+    EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0x08);
+    for (const uint64_t next : {33000u + 14286u, 33000u + 2 * 14286u}) {
+        pc.Host().AdvanceMicros(2000);
+        EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0);
+        Idle();
+        EXPECT_EQ(pc.Host().NowMicros(), next);
+        EXPECT_EQ(InB(Port::InputStatus1) & 0x08, 0x08);
+    }
+}
+
 TEST(MachineKeyboard, HoldsFifteenKeystrokes)
 {
     PcFixture pc;

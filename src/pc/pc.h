@@ -41,6 +41,13 @@ inline void StoreWords(uint16_t segment, uint16_t offset, uint16_t value, uint32
     pc::Current().StoreWords(segment, offset, value, count);
 }
 
+// A plotter's batch of points into the page at segment (see pc::Ega::WritePoints): the
+// same as its per-point Set/Reset and Bit Mask writes and read-modify-writes, in one call.
+inline void WritePoints(uint16_t segment, uint16_t rowStep, const pc::PointWrite* points, uint32_t count)
+{
+    pc::Current().WritePoints(segment, rowStep, points, count);
+}
+
 inline void Interrupt(uint8_t number, Registers& r) { pc::Current().Interrupt(number, r); }
 inline void CallFar(const FarProc& proc, Registers& r) { pc::Current().CallFar(proc, r); }
 

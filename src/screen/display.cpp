@@ -133,3 +133,8 @@ void ClearRows(uint8_t page, uint16_t firstRow, uint16_t rowCount)
     const uint32_t words = uint32_t{rowCount} * (BytesPerRow / 2);
     StoreWords(segment, static_cast<uint16_t>(firstRow * BytesPerRow), 0, words);  // REP STOSW
 }
+
+void PaintPoints(uint8_t page, uint16_t rowStep, const pc::PointWrite* points, uint32_t count)
+{
+    WritePoints(PageSegment(page), rowStep, points, count);
+}

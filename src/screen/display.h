@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "pc/ega.h"
+
 // The current BIOS video mode (INT 10h AH=0Fh).
 uint8_t GetVideoMode();
 
@@ -44,3 +46,10 @@ void FrameRect(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 // Sets rows firstRow .. firstRow+rowCount-1 of a page to colour 0 with word stores.
 // Leaves Set/Reset 00h, Bit Mask FFh and Map Mask 0Fh; Enable Set/Reset as found.
 void ClearRows(uint8_t page, uint16_t firstRow, uint16_t rowCount);
+
+// Paints a plotter's points into a page, each as pc::Ega::WritePoints describes: per point
+// Set/Reset = colour and Bit Mask = mask, a read-modify-write of its byte (and of the byte
+// rowStep further when rowStep is 80), and for a spilling point Bit Mask 80h and the same
+// on the next byte. Expects the write mode and Enable Set/Reset the caller wants the
+// colours written with; leaves Set/Reset and Bit Mask as the last point wrote them.
+void PaintPoints(uint8_t page, uint16_t rowStep, const pc::PointWrite* points, uint32_t count);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -83,6 +84,37 @@ TEST_F(DesktopRun, ARejectedNumberIsOneClickOf5MsAt1000Hz)
     for (size_t i = 1; i + 1 < click.edges.size(); ++i) {
         EXPECT_EQ(click.edges[i] - click.edges[i - 1], 24u) << "half-period " << i;
     }
+}
+
+// The disk driver writes what the device plays, silence too, for as long as the device is
+// open: the file grows while it is open and not at all once it is closed.
+TEST_F(DesktopRun, TheSoundDeviceOpensAtTheFirstToneAndClosesAfterASecondOfSilence)
+{
+    if (Lacks(Needs::Dialog)) return;
+    const std::string audio = session_.Dir() / "audio.raw";
+    Child program;
+    Launch(program, {"--window"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}});
+    desktop::SleepMs(500);
+    EXPECT_FALSE(std::filesystem::exists(audio)) << "a silent show opened the sound device";
+
+    Key({"Print"});
+    desktop::SleepMs(600);
+    Key({"Return", "Return", "Return", "Return", "Return", "Return", "9", "9", "9", "Return"});  // a click
+    // Once closed, the file keeps its size; a device left open would grow it forever.
+    uintmax_t before = 0;
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+        desktop::SleepMs(500);
+        const uintmax_t size = std::filesystem::exists(audio) ? std::filesystem::file_size(audio) : 0;
+        closed = size > 0 && size == before;
+        before = size;
+    }
+    EXPECT_TRUE(closed) << "the sound device stayed open";
+    EXPECT_EQ(Bursts(ReadSamples(audio)).size(), 1u);
+    Key({"Escape"});
+    desktop::SleepMs(300);
+    Key({"space"});
+    EXPECT_EQ(program.Wait(5'000), 0);
 }
 
 }  // namespace

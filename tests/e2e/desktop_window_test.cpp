@@ -59,6 +59,32 @@ TEST_F(DesktopRun, SigtermEndsTheProcessThroughTheExitChain)
     EXPECT_EQ(*code, 128 + SIGTERM);  // the code of the exit chain's signal path
 }
 
+// Without a session bus the D-Bus library would start one through dbus-launch, found on the
+// PATH: a stand-in there notes whether anything asked for it.
+TEST_F(DesktopRun, StartsNoSessionBusWhereNoneRuns)
+{
+    const std::string tools = session_.Dir() / "tools";
+    const std::string runtime = session_.Dir() / "runtime";
+    const std::string asked = session_.Dir() / "dbus-launch-ran";
+    std::filesystem::create_directories(tools);
+    std::filesystem::create_directories(runtime);
+    {
+        std::ofstream stub(tools + "/dbus-launch");
+        stub << "#!/bin/sh\ntouch '" << asked << "'\nexit 1\n";
+    }
+    std::filesystem::permissions(tools + "/dbus-launch", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    Child program;
+    Launch(program, {"--window"},
+           {{"PATH", tools + ":" + (path ? path : "/usr/bin:/bin")},
+            {"DBUS_SESSION_BUS_ADDRESS", ""},
+            {"XDG_RUNTIME_DIR", runtime}});
+    ASSERT_TRUE(program.Running()) << session_.Err();
+    Key({"space"});
+    EXPECT_EQ(program.Wait(5'000), 0);
+    EXPECT_FALSE(std::filesystem::exists(asked)) << "the show asked dbus-launch for a session bus";
+}
+
 TEST_F(DesktopRun, ClosingTheWindowEndsTheShowNormally)
 {
     Child program;

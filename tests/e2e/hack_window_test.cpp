@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +190,21 @@ TEST_F(HackRun, NoInputReachesTheShowAndSigtermEndsItNormally)
         EXPECT_LT(ms, 1'000);
         EXPECT_EQ(session_.Err(), "");
     }
+}
+
+// No key reaches a hack, so nothing can sound: it opens no sound device at all.
+TEST_F(HackRun, OpensNoSoundDevice)
+{
+    ForeignWindow window(320, 240);
+    ASSERT_NE(window.Id(), 0ul);
+    const std::string audio = session_.Dir() / "audio.raw";
+    Child program;
+    session_.Launch(program, {"-window-id", window.Hex()}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}});
+    SleepMs(1'500);
+    ASSERT_TRUE(program.Running()) << session_.Err();
+    EXPECT_FALSE(std::filesystem::exists(audio));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(5'000), 0);
 }
 
 TEST_F(HackRun, AWindowThatIsNotThereIsACleanError)

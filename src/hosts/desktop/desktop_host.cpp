@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -22,9 +23,10 @@ namespace host {
 namespace {
 
 constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
-constexpr uint64_t LongestWaitMicros = 100'000;  // a signal's stop request waits no longer
+constexpr uint64_t LongestWaitMicros = 100'000;  // without X, a signal's stop request waits no longer
 constexpr uint64_t ToneWaitMicros = 10'000;      // while a tone sounds, samples follow this often
 constexpr uint64_t AudioLeadMicros = 30'000;     // silence queued ahead of a tone
+constexpr uint64_t AudioHoldMicros = 1'000'000;  // the device stays open this long after a tone
 constexpr uint64_t QuitKeyMicros = 50'000;       // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;          // a frame without a page flip waits this long
 constexpr uint64_t PumpMicros = 2'000;           // between waits, input is read this often
@@ -96,6 +98,20 @@ bool HardwareRendererAvailable()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// SDL asks for the desktop's session bus (for input methods). Where no address is given the
+// D-Bus library looks for the user's bus and, failing that, starts one through dbus-launch:
+// a helper process that the show does not need and that outlives it. So when no address is
+// set, the user's bus is named, and where there is none nothing is started.
+void NameTheUsersSessionBus()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder =
+        runtime && *runtime == '/' ? std::string(runtime) : "/run/user/" + std::to_string(getuid());
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").c_str(), 1);
+}
+
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA reports a machine without a sound card on standard error, from inside the library,
@@ -123,8 +139,8 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std:
 {
     std::unique_ptr<DesktopHost> desktop(new DesktopHost(config, files));
     if (!desktop->OpenWindow(error)) return nullptr;
-    desktop->OpenAudio();
-    // The clock starts when the show can: window and audio are ready.
+    // The clock starts when the show can: the window is ready. The audio device opens at
+    // the first tone.
     desktop->epoch_ = std::chrono::steady_clock::now();
     desktop->pointer_.Restart(0);
     return desktop;
@@ -146,6 +162,7 @@ bool DesktopHost::OpenWindow(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, Title);
+    NameTheUsersSessionBus();
 
     // Only the window systems that the environment names are tried (and the console's
     // KMS/DRM), so that a missing one says nothing on standard error and SDL never falls
@@ -290,11 +307,15 @@ void DesktopHost::FollowForeignWindow()
     }
 }
 
-void DesktopHost::OpenAudio()
+bool DesktopHost::OpenAudio()
 {
     // No audio device is no error: the show runs silently and says nothing.
+    if (audioTried_) return audioDevice_ != 0;
     SilenceAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        audioTried_ = true;
+        return false;
+    }
     SDL_AudioSpec want{};
     want.freq = AudioRate;
     want.format = AUDIO_S16SYS;
@@ -303,11 +324,27 @@ void DesktopHost::OpenAudio()
     SDL_AudioSpec have{};
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audioDevice_ == 0) {
+        // Without a device now there is none later: it is not asked for again.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        audioTried_ = true;
+        return false;
     }
-    synth_.emplace(have.freq, ToneAmplitude);
+    if (!synth_ || synth_->SampleRate() != have.freq) synth_.emplace(have.freq, ToneAmplitude);
     SDL_PauseAudioDevice(audioDevice_, 0);
+    return true;
+}
+
+void DesktopHost::CloseAudio()
+{
+    if (audioDevice_ == 0) return;
+    SDL_CloseAudioDevice(audioDevice_);
+    audioDevice_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void DesktopHost::CloseAudioIfSilent(uint64_t now)
+{
+    if (audioDevice_ != 0 && !synth_->Busy() && now >= silentSinceMicros_ + AudioHoldMicros) CloseAudio();
 }
 
 uint64_t DesktopHost::NowMicros()
@@ -385,11 +422,16 @@ void DesktopHost::ShowFrame(bool all)
 
 void DesktopHost::Tone(uint32_t hz)
 {
-    if (!synth_) return;
+    // Another program's window gets no keys, so nothing there can ask for a tone: it opens
+    // no audio device at all.
+    if (foreign_) return;
+    if (hz != 0 && audioDevice_ == 0 && !OpenAudio()) return;
+    if (audioDevice_ == 0) return;
     const uint64_t at = SoundNow();
     FeedAudio(at);
     const bool wasBusy = synth_->Busy();
     synth_->Change(at, hz);
+    silentSinceMicros_ = NowMicros();
     if (wasBusy || !synth_->Busy()) return;
     // A tone starts: keep some silence queued ahead of it, so that the samples rendered at
     // each later call arrive before the device runs dry.
@@ -405,13 +447,14 @@ void DesktopHost::Tone(uint32_t hz)
 
 void DesktopHost::FeedAudio(uint64_t soundMicros)
 {
-    if (!synth_ || !synth_->Busy()) return;
+    if (audioDevice_ == 0 || !synth_->Busy()) return;
     samples_.clear();
     synth_->Render(soundMicros, samples_);
     if (samples_.empty()) return;
     if (SDL_QueueAudio(audioDevice_, samples_.data(), static_cast<uint32_t>(samples_.size() * sizeof(int16_t))) != 0) {
         ReportOnce(audioReported_, std::string("cannot queue sound: ") + SDL_GetError());
     }
+    if (!synth_->Busy()) silentSinceMicros_ = NowMicros();
 }
 
 void DesktopHost::HandleWindowEvent(uint8_t event)
@@ -518,6 +561,7 @@ void DesktopHost::Pump()
         ShowFrame(true);
     }
     FeedAudio(SoundNow());
+    CloseAudioIfSilent(now);
 }
 
 bool DesktopHost::PollEvent(InputEvent& event)
@@ -551,6 +595,7 @@ void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
     if (setup_) setup_->Waited(awaitingKey);
     if (!sdlStarted_ || !pending_.empty()) return;
     uint64_t now = NowMicros();
+    CloseAudioIfSilent(now);
     DrawHeldFrame(now);
     if (held_) {
         untilMicros = std::min(untilMicros, heldSinceMicros_ + HoldMicros);
@@ -560,13 +605,16 @@ void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
     if (quitRequested_) wake = std::min(wake, nextQuitKeyMicros_);
     if (const std::optional<uint64_t> baseline = pointer_.BaselineDueMicros()) wake = std::min(wake, *baseline);
     if (const std::optional<uint64_t> release = buttons_.NextDueMicros()) wake = std::min(wake, *release);
-    if (synth_ && synth_->Busy()) wake = std::min(wake, now + ToneWaitMicros);
-    wake = std::min(wake, now + LongestWaitMicros);
+    if (audioDevice_ != 0) {
+        wake = std::min(wake, synth_->Busy() ? now + ToneWaitMicros : silentSinceMicros_ + AudioHoldMicros);
+    }
+    if (!xWatch_) wake = std::min(wake, now + LongestWaitMicros);
     if (wake <= now) return;
     pumpDue_ = true;
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     if (xWatch_) {
-        quietAfterWait_ = !xWatch_->Wait(wake - now);
+        // A signal's stop request wakes this wait through its descriptor.
+        quietAfterWait_ = !xWatch_->Wait(wake - now, StopRequestDescriptor());
         return;
     }
     // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
@@ -582,10 +630,7 @@ void DesktopHost::EndProcess(int exitCode) { EndThisProcess(exitCode); }
 void DesktopHost::Shutdown(int /*exitCode*/)
 {
     xWatch_.reset();
-    if (audioDevice_ != 0) {
-        SDL_CloseAudioDevice(audioDevice_);
-        audioDevice_ = 0;
-    }
+    CloseAudio();
     synth_.reset();
     presenter_.reset();
     if (window_) {

@@ -12,7 +12,8 @@
 // - Closing the window or a quit request from the desktop: the host types Esc every 50 ms
 //   until the program ends, so that it ends as a key ends it, through its normal shutdown.
 // - Sound: the speaker's square wave, queued from the main thread; silent where no audio
-//   device opens.
+//   device opens. The device opens at the first tone and closes after a second of
+//   silence, so that a silent show runs no audio thread; in hack mode it never opens.
 //
 // - Hack mode (foreignWindow): the show is drawn into an existing X window, such as the
 //   one a screen-saver daemon gives its hack. The daemon holds keyboard and mouse and ends
@@ -64,8 +65,8 @@ struct DesktopConfig {
 
 class DesktopHost : public Host {
 public:
-    // Opens the window and, where one opens, the audio device. Returns nullptr with a
-    // one-line error when there is no display or no window can be made.
+    // Opens the window. Returns nullptr with a one-line error when there is no display or
+    // no window can be made.
     static std::unique_ptr<DesktopHost> Open(const DesktopConfig& config, std::string& error,
                                              HostFiles& files = PosixFiles());
     ~DesktopHost() override;
@@ -77,9 +78,9 @@ public:
     void Present(const Frame& shown, PresentReason reason) override;
     void Tone(uint32_t hz) override;
     bool PollEvent(InputEvent& event) override;
-    // Waits until untilMicros or the next event, at most 100 ms at a time, so that a stop
-    // requested by a signal is taken promptly: on the X connection itself, or elsewhere
-    // with SDL_WaitEventTimeout.
+    // Waits until untilMicros or the next event: on the X connection itself, where a
+    // signal's stop request also ends the wait, or elsewhere with SDL_WaitEventTimeout, at
+    // most 100 ms at a time so that such a request is taken promptly.
     void Sleep(uint64_t untilMicros, bool awaitingKey) override;
     HostFiles& Files() override { return *files_; }
     // Closes the audio device and the window, and shuts SDL down. Safe to call twice.
@@ -92,7 +93,9 @@ public:
 private:
     DesktopHost(const DesktopConfig& config, HostFiles& files);
     bool OpenWindow(std::string& error);
-    void OpenAudio();
+    bool OpenAudio();
+    void CloseAudio();
+    void CloseAudioIfSilent(uint64_t now);
     bool OpenForeignWindow(std::string& error);
     bool MakePresenter(std::string& error);
     void Pump();
@@ -137,7 +140,9 @@ private:
     uint64_t nextQuitKeyMicros_ = 0;
     std::optional<SetupSession> setup_;  // setup: the dialog at once, then the end
 
-    uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: silent
+    uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0: closed
+    bool audioTried_ = false;   // no device opened when asked: the show stays silent
+    uint64_t silentSinceMicros_ = 0;
     std::optional<ToneSynth> synth_;
     SoundClock soundClock_;  // where the samples are placed
     std::vector<int16_t> samples_;

@@ -26,13 +26,14 @@ bool XConnectionWatch::HasInput() const
     return poll(&socket, 1, 0) > 0;
 }
 
-bool XConnectionWatch::Wait(uint64_t micros) const
+bool XConnectionWatch::Wait(uint64_t micros, int wakeDescriptor) const
 {
     XFlush(display_);
     if (XEventsQueued(display_, QueuedAlready) > 0) return true;
-    pollfd socket{socket_, POLLIN, 0};
+    pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
     const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
-    return ppoll(&socket, 1, &timeout, nullptr) > 0;
+    const nfds_t count = wakeDescriptor >= 0 ? 2 : 1;
+    return ppoll(watched, count, &timeout, nullptr) > 0 && (watched[0].revents & POLLIN) != 0;
 }
 
 }  // namespace host

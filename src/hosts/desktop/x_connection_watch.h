@@ -23,8 +23,9 @@ public:
     bool HasInput() const;
 
     // Sends the requests Xlib holds, then waits until the connection has input, micros
-    // have passed or a signal arrived. Returns whether the connection has input.
-    bool Wait(uint64_t micros) const;
+    // have passed, a signal arrived or wakeDescriptor (when not -1) is readable. Returns
+    // whether the connection has input.
+    bool Wait(uint64_t micros, int wakeDescriptor = -1) const;
 
 private:
     XConnectionWatch(_XDisplay* display, int socket) : display_(display), socket_(socket) {}

@@ -1,5 +1,6 @@
 #include "hosts/posix/process_guard.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +19,15 @@ volatile std::sig_atomic_t chainStarted = 0;
 volatile std::sig_atomic_t termEndsNormally = 0;
 volatile std::sig_atomic_t earlySignal = 0;  // a stop requested before a machine was guarded
 bool taken = false;
+int stopPipe[2] = {-1, -1};  // written once a stop is requested
+
+// Wakes a wait that reads the stop descriptor: one byte, never blocking the handler.
+void WakeStopReader()
+{
+    if (stopPipe[1] < 0) return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
+}
 
 int StopExitCode(int signal) { return signal == SIGTERM && termEndsNormally ? 0 : 128 + signal; }
 
@@ -44,6 +54,7 @@ void OnStop(int signal)
     }
     if (machine->StopPending()) EndNow(machine->StopCode());
     machine->RequestStop(StopExitCode(signal));
+    WakeStopReader();
     alarm(1);  // the main line takes the request at its next idle step, well within this
 }
 
@@ -109,6 +120,12 @@ void GuardFromStart()
     Install(SIGALRM, &OnAlarm);
     std::set_terminate(&OnTerminate);
     std::atexit(&AtExit);
+    if (pipe(stopPipe) == 0) {
+        for (const int end : stopPipe) {
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+            fcntl(end, F_SETFL, O_NONBLOCK);  // a full pipe never blocks the handler
+        }
+    }
 }
 
 void SetGuardOptions(const GuardOptions& options) { termEndsNormally = options.termEndsNormally ? 1 : 0; }
@@ -123,9 +140,12 @@ void GuardProcess(pc::Machine& machine, const GuardOptions& options)
     guarded = &machine;
     if (earlySignal != 0) {
         machine.RequestStop(StopExitCode(earlySignal));
+        WakeStopReader();
         alarm(1);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
+
+int StopRequestDescriptor() { return stopPipe[0]; }
 
 }  // namespace host

@@ -33,6 +33,11 @@ void SetGuardOptions(const GuardOptions& options);
 // options as SetGuardOptions sets them; a stop requested before is passed on to it.
 void GuardProcess(pc::Machine& machine, const GuardOptions& options = {});
 
+// A descriptor that becomes readable when a stop is requested, for a host's wait to watch
+// beside its own (a signal that arrives just before the wait begins still ends it); -1
+// before GuardProcess.
+int StopRequestDescriptor();
+
 // Ends the process with exitCode, its standard streams flushed: what a host's EndProcess
 // does on a POSIX system.
 [[noreturn]] void EndThisProcess(int exitCode);
