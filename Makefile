@@ -23,7 +23,15 @@ WEB_DEBIAN_PACKAGES := emscripten binaryen chromium
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_TOOLS := tests/web/node_modules/.package-lock.json
 
-.PHONY: all run test build build-sanitize deps test-user bench install clean web web-deps serve-web test-web
+# The Windows screen saver: cross-compiled with MinGW-w64 against the native build (its
+# generators, library tool and library), tested under Wine on Xvfb by the native build's
+# tests (the Windows ones skip when WINDOWS_BUILD holds no saver).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEBIAN_PACKAGES := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest zip \
+                           wine wine64 xserver-xorg-video-dummy x11-xserver-utils
+
+.PHONY: all run test build build-sanitize deps test-user bench install clean web web-deps serve-web test-web \
+        windows windows-deps
 
 all: build
 
@@ -54,6 +62,15 @@ deps:
 
 web-deps:
 	@$(call require-packages,$(WEB_DEBIAN_PACKAGES),npm)
+
+windows-deps:
+	@$(call require-packages,$(WINDOWS_DEBIAN_PACKAGES))
+
+# WINDOWS_BUILD/tesserium.scr (the library appended) and tesserium-windows.zip.
+windows: build windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSERIUM_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -92,7 +109,7 @@ test-user:
 	    --comment "Tesserium screen saver tests" $(TEST_USER) || exit 1; \
 	fi
 
-test: build build-sanitize web $(WEB_TOOLS) test-user
+test: build build-sanitize web $(WEB_TOOLS) test-user windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
@@ -109,4 +126,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)
