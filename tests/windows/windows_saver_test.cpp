@@ -107,19 +107,10 @@ double Mismatch(const std::vector<uint32_t>& expected, int width, int height, co
 
 class WindowsSaver : public testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // Wine's server for the suite, on the X server that the suite has started, or a reason
+    // to skip every test of it.
+    static void StartWine()
     {
-        if (!fs::exists(Saver())) {
-            skip_ = "no saver at " + Saver() + " (make windows builds it)";
-            return;
-        }
-        const std::string missing = desktop::MissingTools({"wine", "wineserver", "Xvfb", "xdotool", "import"});
-        if (!missing.empty()) {
-            skip_ = "not installed:" + missing + " (make test installs them)";
-            return;
-        }
-        session_ = new Session;
-        session_->Start(1280, 1024, false);
         home_ = session_->Dir() / "home";
         fs::create_directories(home_);
         Sound("null");
@@ -129,16 +120,36 @@ protected:
         server.Wait(30'000);
         Child boot;
         boot.Start({Which("wine"), "wineboot", "-i"}, home_, WineEnv(home_));
-        if (boot.Wait(300'000) != 0) skip_ = "Wine did not start its prefix";
+        if (boot.Wait(300'000) != 0) broken_ = "Wine did not start its prefix in " + WindowsBuild + "/wine-prefix";
+    }
+
+    // Whether the suite can run; skip_ says why not.
+    static bool CanRun(const std::vector<std::string>& tools)
+    {
+        skip_.clear();
+        broken_.clear();
+        if (!fs::exists(Saver())) {
+            skip_ = "no saver at " + Saver() + " (make windows builds it)";
+            return false;
+        }
+        const std::string missing = desktop::MissingTools(tools);
+        if (!missing.empty()) skip_ = "not installed:" + missing + " (make test installs them)";
+        return skip_.empty();
     }
 
     static void TearDownTestSuite()
     {
-        if (session_) {
+        if (!home_.empty()) {
             Child stop;
             stop.Start({Which("wineserver"), "-k"}, home_, WineEnv(home_));
             stop.Wait(30'000);
+            Child gone;  // the next suite's server is a new one
+            gone.Start({Which("wineserver"), "-w"}, home_, WineEnv(home_));
+            gone.Wait(30'000);
         }
+        home_.clear();
+        if (xorg_) xorg_->Stop();
+        xorg_.reset();
         delete session_;
         session_ = nullptr;
     }
@@ -146,6 +157,7 @@ protected:
     void SetUp() override
     {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!broken_.empty()) FAIL() << broken_;
     }
 
     // Where ALSA sends the sound of the programs started next: "null", or a WAV file.
@@ -190,6 +202,12 @@ protected:
             SleepMs(100);
         }
         return {};
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     }
 
     static void Xdotool(const std::vector<std::string>& args)
@@ -248,24 +266,108 @@ protected:
         return Mismatch(best, rect.width, rect.height, shot, rect.x, rect.y, 1);
     }
 
+    // Waits until the show draws (a few hundred pixels lit on screen): from then on it reads
+    // the mouse, and whatever moved before has become its starting point.
+    static bool WaitForShow(int timeoutMs = 30'000)
+    {
+        const auto until = desktop::Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (desktop::Clock::now() < until) {
+            if (const std::optional<Shot> shot = Screenshot()) {
+                int lit = 0;
+                for (size_t i = 0; i < shot->rgb.size(); i += 3)
+                    lit += shot->rgb[i] + shot->rgb[i + 1] + shot->rgb[i + 2] > 0;
+                if (lit > 300) return true;
+            }
+            SleepMs(100);
+        }
+        return false;
+    }
+
     static std::optional<Shot> Screenshot()
     {
         const std::string png = home_ + "/shot.png";
         const std::string ppm = home_ + "/shot.ppm";
-        const ProgramRun run =
-            session_->Tool("import", {"-display", session_->Display(), "-window", "root", "png:" + png});
+        const ProgramRun run = session_->Tool("import", {"-window", "root", "png:" + png});
         if (run.exitCode != 0) return std::nullopt;
         const ProgramRun convert = session_->Tool("convert", {png, "-depth", "8", "ppm:" + ppm});
         if (convert.exitCode != 0) return std::nullopt;
         return ReadPpm(ppm);
     }
 
-    static inline std::string skip_;
+    static inline std::string skip_;    // the suite cannot run here
+    static inline std::string broken_;  // the suite's Wine does not start
     static inline Session* session_ = nullptr;
     static inline std::string home_;
+    static inline std::unique_ptr<Child> xorg_;  // the two monitors' X server
 };
 
-TEST_F(WindowsSaver, TheHostsUnitTestsPassUnderWine)
+// One monitor of 1280x1024 on Xvfb.
+class OneMonitor : public WindowsSaver {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CanRun({"wine", "wineserver", "Xvfb", "xdotool", "import", "convert"})) return;
+        session_ = new Session;
+        session_->Start(1280, 1024, false);
+        StartWine();
+    }
+};
+
+// Two monitors side by side, 1280x1024 and 1024x768, on Xorg's dummy video driver.
+class TwoMonitors : public WindowsSaver {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CanRun({"wine", "wineserver", "Xorg", "xrandr", "xdotool", "import", "convert"})) return;
+        if (geteuid() != 0) {
+            skip_ = "Xorg runs its dummy screens here only as root";
+            return;
+        }
+        session_ = new Session;
+        const std::string conf = session_->Dir() / "xorg.conf";
+        std::ofstream(conf)
+            << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 256000\n"
+               "EndSection\n"
+               "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n"
+               "  VertRefresh 5.0-200.0\nEndSection\n"
+               "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
+               "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Virtual 2304 1024\n"
+               "  EndSubSection\nEndSection\n";
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        xorg_ = std::make_unique<Child>();
+        xorg_->Start({Which("Xorg"), "-displayfd", "3", "-config", conf, "-noreset", "-nolisten", "tcp", "-logfile",
+                      session_->Dir() / "xorg.log"},
+                     session_->Dir().Path(), {}, "/dev/null", session_->Dir() / "xorg.err", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&readable, 1, 20'000) > 0) {
+            char buffer[16];
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            number.append(buffer, static_cast<size_t>(got));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            skip_ = "Xorg with the dummy driver did not start: " + session_->Dir().Read("xorg.err");
+            return;
+        }
+        setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+        const ProgramRun add = session_->Tool("xrandr", {"--addmode", "DUMMY1", "1024x768"});
+        const ProgramRun layout = session_->Tool("xrandr", {"--output", "DUMMY0", "--mode", "1280x1024", "--output",
+                                                            "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"});
+        // Wine reads the outputs as the server last probed them: a full query probes them.
+        const ProgramRun probe = session_->Tool("xrandr", {});
+        if (add.exitCode != 0 || layout.exitCode != 0 || probe.exitCode != 0) {
+            skip_ = "xrandr could not set up two monitors: " + add.err + layout.err + probe.err;
+            return;
+        }
+        StartWine();
+    }
+};
+
+TEST_F(OneMonitor, TheHostsUnitTestsPassUnderWine)
 {
     const std::string dir = session_->Dir() / "unit";
     fs::create_directories(dir);
@@ -280,7 +382,7 @@ TEST_F(WindowsSaver, TheHostsUnitTestsPassUnderWine)
     EXPECT_NE(out.find("\r\n"), std::string::npos);  // a Windows program's lines
 }
 
-TEST_F(WindowsSaver, TheShowFillsEveryMonitorWithTheHeadlessFrameAt4By3)
+TEST_F(OneMonitor, TheShowFillsEveryMonitorWithTheHeadlessFrameAt4By3)
 {
     const std::string dir = Install("picture", QuickIni);
     Child saver;
@@ -306,7 +408,7 @@ TEST_F(WindowsSaver, TheShowFillsEveryMonitorWithTheHeadlessFrameAt4By3)
     EXPECT_LT(BestMismatch(*shot, rect), 0.001);
 }
 
-TEST_F(WindowsSaver, AKeyAClickAndARealMoveEndTheShowWithExitZeroANudgeDoesNot)
+TEST_F(OneMonitor, AKeyAClickAndARealMoveEndTheShowWithExitZeroANudgeDoesNot)
 {
     struct Case {
         std::string what;
@@ -325,7 +427,8 @@ TEST_F(WindowsSaver, AKeyAClickAndARealMoveEndTheShowWithExitZeroANudgeDoesNot)
         Child saver;
         Launch(saver, dir, {"/s"});
         ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
-        SleepMs(1'200);  // past the settle time after the windows appear
+        ASSERT_TRUE(WaitForShow()) << "nothing drawn";
+        SleepMs(700);  // past the settle time after the windows appear
         ASSERT_TRUE(saver.Running());
         Xdotool(c.input);
         if (c.ends) {
@@ -338,7 +441,7 @@ TEST_F(WindowsSaver, AKeyAClickAndARealMoveEndTheShowWithExitZeroANudgeDoesNot)
     }
 }
 
-TEST_F(WindowsSaver, ASecondShowWhileOneRunsDoesNothing)
+TEST_F(OneMonitor, ASecondShowWhileOneRunsDoesNothing)
 {
     const std::string dir = Install("twice", QuickIni);
     Child first;
@@ -355,7 +458,7 @@ TEST_F(WindowsSaver, ASecondShowWhileOneRunsDoesNothing)
     EXPECT_EQ(first.Wait(10'000), 0);
 }
 
-TEST_F(WindowsSaver, TheSetupDialogSavesTheAnswersTypedIntoIt)
+TEST_F(OneMonitor, TheSetupDialogSavesTheAnswersTypedIntoIt)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"/c"}, std::vector<std::string>{}}) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -363,7 +466,8 @@ TEST_F(WindowsSaver, TheSetupDialogSavesTheAnswersTypedIntoIt)
         Child saver;
         Launch(saver, dir, args);
         ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
-        SleepMs(1'000);
+        ASSERT_TRUE(WaitForShow()) << "no dialog drawn";
+        SleepMs(300);
         // No intro, the settings line on, no explosions, objects held 800 frames, morphs of 4.
         Xdotool({"key", "--delay", "100", "n", "y", "Return", "Return", "Return", "n", "8", "0", "0", "Return", "n",
                  "4", "Return"});
@@ -377,7 +481,7 @@ TEST_F(WindowsSaver, TheSetupDialogSavesTheAnswersTypedIntoIt)
     }
 }
 
-TEST_F(WindowsSaver, ThePreviewDrawsIntoItsParentUntilTheParentIsDestroyed)
+TEST_F(OneMonitor, ThePreviewDrawsIntoItsParentUntilTheParentIsDestroyed)
 {
     const std::string dir = Install("preview", QuickIni, WindowsBuild + "/tests/preview_fixture.exe", "tesserium.exe");
     fs::copy_file(DefaultLibrary(), dir + "/tesserium.lib", fs::copy_options::overwrite_existing);
@@ -392,3 +496,84 @@ TEST_F(WindowsSaver, ThePreviewDrawsIntoItsParentUntilTheParentIsDestroyed)
 }
 
 }  // namespace
+
+TEST_F(OneMonitor, ARejectedNumberInTheDialogIsOneClickOf5MsAt1000Hz)
+{
+    const std::string dir = Install("sound", QuickIni);
+    const std::string wav = dir + "/sound.wav";
+    Sound(wav);
+    Child saver;
+    Launch(saver, dir, {"/s"});
+    ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
+    ASSERT_TRUE(WaitForShow()) << "nothing drawn";
+    Xdotool({"key", "Print"});
+    SleepMs(600);
+    // Keep the six yes/no answers, then 999 for the object duration: refused with a click.
+    Xdotool(
+        {"key", "--delay", "100", "Return", "Return", "Return", "Return", "Return", "Return", "9", "9", "9", "Return"});
+    SleepMs(400);
+    Xdotool({"key", "Escape"});
+    SleepMs(400);
+    Xdotool({"key", "space"});
+    ASSERT_EQ(saver.Wait(10'000), 0);
+    Sound("null");
+
+    // ALSA's file plugin writes what Wine's waveOut plays: a WAV file of the saver's format.
+    std::ifstream file(wav, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    const auto word = [&](size_t at) {
+        return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+    };
+    ASSERT_EQ(word(20), 1);  // PCM
+    ASSERT_EQ(word(22), 1);  // mono
+    const int rate = word(24) | word(26) << 16;
+    ASSERT_EQ(word(34), 16);
+    std::vector<int16_t> samples((bytes.size() - 44) / 2);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(word(44 + 2 * i));
+    // Runs of sound, apart by more than a few periods of silence.
+    std::vector<std::pair<size_t, size_t>> bursts;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) continue;
+        if (bursts.empty() || i - bursts.back().second > static_cast<size_t>(rate / 200)) bursts.emplace_back(i, i);
+        bursts.back().second = i;
+    }
+    ASSERT_EQ(bursts.size(), 1u);
+    const auto [first, last] = bursts.front();
+    const double ms = static_cast<double>(last - first + 1) * 1000.0 / rate;
+    EXPECT_GE(ms, 4.9);
+    EXPECT_LE(ms, 7.0);
+    // A square wave of 1000 Hz changes level every half-millisecond.
+    std::vector<size_t> edges;
+    for (size_t i = first + 1; i <= last + 1 && i < samples.size(); ++i) {
+        if (samples[i] != samples[i - 1]) edges.push_back(i);
+    }
+    ASSERT_GE(edges.size(), 10u);
+    for (size_t i = 1; i + 1 < edges.size(); ++i) {
+        const double halfMs = static_cast<double>(edges[i] - edges[i - 1]) * 1000.0 / rate;
+        EXPECT_NEAR(halfMs, 0.5, 1000.0 / rate) << "half-period " << i;
+    }
+}
+
+TEST_F(TwoMonitors, TheShowCoversBothMonitorsAndAMoveOnTheSecondEndsIt)
+{
+    const std::string dir = Install("two", QuickIni);
+    Xdotool({"mousemove", "1800", "400"});
+    Child saver;
+    Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
+    ASSERT_EQ(WaitForWindows(saver, 2).size(), 2u) << "not a window on each monitor: " << Read(dir + "/err.txt");
+    ASSERT_TRUE(WaitForShow()) << "nothing drawn";
+    SleepMs(700);
+    const std::optional<Shot> shot = Screenshot();
+    ASSERT_TRUE(saver.Running());
+    Xdotool({"mousemove_relative", "--", "30", "0"});
+    EXPECT_EQ(saver.Wait(10'000), 0);
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_EQ(shot->width, 2304);
+    ASSERT_EQ(shot->height, 1024);
+    // Each monitor shows the show at 4:3 in its own size.
+    for (const host::PictureRect& rect : {host::PictureRect{0, 32, 1280, 960}, host::PictureRect{1280, 0, 1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << "monitor at " << rect.x);
+        EXPECT_LT(BestMismatch(*shot, rect), 0.001);
+    }
+}
