@@ -551,9 +551,18 @@ void WindowsHost::Wait(uint64_t untilMicros, bool awaitingKey)
     wake = std::min(wake, now + LongestWaitMicros);
     if (wake <= now) return;
     pumpDue_ = true;
-    // The system's waits count whole milliseconds: rounded up, the wait never ends early.
-    const auto waitMs = static_cast<DWORD>((wake - now + 999) / 1000);
-    MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // The system's waits count whole milliseconds and end some hundreds of microseconds
+    // late (under Wine above all); a wait rounded up would often miss the monitor's
+    // retrace, a millisecond long. So the wait is rounded down, and the last stretch of
+    // less than a millisecond yields the processor until the moment has come, or a message.
+    if (const auto waitMs = static_cast<DWORD>((wake - now) / 1000); waitMs > 0) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        return;
+    }
+    while (NowMicros() < wake) {
+        if (GetQueueStatus(QS_ALLINPUT) != 0) return;
+        SwitchToThread();
+    }
 }
 
 void WindowsHost::EndProcess(int exitCode)
