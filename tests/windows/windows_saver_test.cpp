@@ -388,7 +388,7 @@ TEST_F(OneMonitor, TheShowFillsEveryMonitorWithTheHeadlessFrameAt4By3)
     Child saver;
     Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
     ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
-    SleepMs(1'000);
+    ASSERT_TRUE(WaitForShow()) << "nothing drawn";
     const std::optional<Shot> shot = Screenshot();
     Xdotool({"key", "x"});
     EXPECT_EQ(saver.Wait(10'000), 0);
