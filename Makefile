@@ -33,7 +33,15 @@ WEB_DEBIAN_PACKAGES := emscripten binaryen chromium
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_TOOLS := tests/web/node_modules/.package-lock.json
 
-.PHONY: all run test build build-sanitize deps test-deps test-user bench install clean web web-deps serve-web test-web
+# The Windows screen saver: cross-compiled with MinGW-w64 against the native build (its
+# generators, library tool and library), tested under Wine on Xvfb by the native build's
+# tests (the Windows ones skip when WINDOWS_BUILD holds no saver).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEBIAN_PACKAGES := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest zip \
+                           wine wine64 xserver-xorg-video-dummy x11-xserver-utils
+
+.PHONY: all run test build build-sanitize deps test-deps test-user bench install clean web web-deps serve-web test-web \
+        windows windows-deps
 
 all: build
 
@@ -76,6 +84,15 @@ export-deps:
 export-test-deps:
 	@$(call require-packages,$(EXPORT_TEST_DEBIAN_PACKAGES))
 
+windows-deps:
+	@$(call require-packages,$(WINDOWS_DEBIAN_PACKAGES))
+
+# WINDOWS_BUILD/tesserium.scr (the library appended) and tesserium-windows.zip.
+windows: build windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSERIUM_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -114,7 +131,7 @@ test-user:
 	fi
 
 # The test packages come first, so that the build finds the test libraries.
-test: test-deps build build-sanitize web $(WEB_TOOLS) test-user
+test: test-deps build build-sanitize web $(WEB_TOOLS) test-user windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
@@ -131,4 +148,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -56,12 +56,14 @@ function(tesserium_component name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  if(tests AND TESSERIUM_TESTS)
+  if(tests AND TESSERIUM_TESTS AND NOT TESSERIUM_COMPONENT_TESTS STREQUAL "OFF")
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_USES} ${ARG_TEST_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       TESSERIUM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TESSERIUM_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+    if(NOT CMAKE_CROSSCOMPILING)  # a cross build's tests run where the native build runs them
+      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+    endif()
   endif()
 endfunction()
 
