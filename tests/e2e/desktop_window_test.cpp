@@ -31,7 +31,10 @@ TEST_F(DesktopRun, AKeyEndsTheShowWithExitZeroInAWindowAndFullScreen)
         std::vector<std::string> args;
         std::string geometry;  // of the window's inside, as xdotool reports it
     };
-    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"}, Case{{}, "1280x1024"}}) {
+    // Without --geometry, the window is the largest 4:3 that fits the screen with room for
+    // its title bar.
+    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"}, Case{{"--window"}, "1176x882"},
+                          Case{{}, "1280x1024"}}) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Child program;
         const unsigned long window = Launch(program, c.args);

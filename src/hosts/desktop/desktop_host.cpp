@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "hosts/desktop/window_place.h"
+#include "hosts/desktop/x_screen_window.h"
 #include "hosts/posix/local_time.h"
 #include "hosts/posix/process_guard.h"
 
@@ -187,6 +189,8 @@ bool DesktopHost::OpenWindow(std::string& error)
     } else {
         const int display = DisplayWithPointer();
         SDL_Rect bounds{0, 0, config_.windowWidth, config_.windowHeight};
+        int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+        int y = x;
         uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (config_.fullScreen) {
             if (SDL_GetDisplayBounds(display, &bounds) != 0) {
@@ -196,12 +200,27 @@ bool DesktopHost::OpenWindow(std::string& error)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         } else {
             flags |= SDL_WINDOW_RESIZABLE;
+            SDL_Rect usable{};
+            if (bounds.w <= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+                const PictureRect place = DefaultWindowRect({usable.x, usable.y, usable.w, usable.h});
+                bounds = SDL_Rect{place.x, place.y, place.width, place.height};
+                x = place.x;
+                y = place.y;
+            } else if (bounds.w <= 0) {
+                bounds = SDL_Rect{0, 0, SmallestWindowWidth, SmallestWindowHeight};
+            }
         }
-        window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h, flags);
+        window_ = SDL_CreateWindow(Title, x, y, bounds.w, bounds.h, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
             return false;
+        }
+        if (XScreenWindow::OnAnotherScreen(window_)) {
+            xScreenWindow_ = XScreenWindow::Open(window_, Title, config_.fullScreen, config_.windowWidth,
+                                                 config_.windowHeight, error);
+            SDL_DestroyWindow(window_);
+            window_ = xScreenWindow_ ? xScreenWindow_->Window() : nullptr;
+            if (!window_) return false;
         }
     }
 
@@ -212,6 +231,8 @@ bool DesktopHost::OpenWindow(std::string& error)
     if (!hack) {
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+        // SDL takes the keyboard focus of its own windows as they map; ours is given it.
+        if (xScreenWindow_) SDL_SetWindowInputFocus(window_);
         if (SDL_ShowCursor(SDL_DISABLE) < 0) {
             ReportOnce(presentReported_, std::string("cannot hide the pointer: ") + SDL_GetError());
         }
@@ -592,6 +613,7 @@ void DesktopHost::Shutdown(int /*exitCode*/)
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    xScreenWindow_.reset();
     if (sdlStarted_) {
         SDL_Quit();
         sdlStarted_ = false;

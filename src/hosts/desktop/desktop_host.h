@@ -46,6 +46,7 @@
 #include "hosts/desktop/tone_synth.h"
 #include "hosts/desktop/window_presenter.h"
 #include "hosts/desktop/x_connection_watch.h"
+#include "hosts/desktop/x_screen_window.h"
 #include "hosts/posix/posix_files.h"
 
 struct SDL_Window;
@@ -54,8 +55,8 @@ namespace host {
 
 struct DesktopConfig {
     bool fullScreen = true;
-    int windowWidth = 1280;  // with fullScreen false
-    int windowHeight = 960;
+    int windowWidth = 0;  // with fullScreen false; 0: as window_place.h places it
+    int windowHeight = 0;
     std::optional<uint32_t> startCentis;         // the time of day at start; none: the local time
     std::optional<uint32_t> keyAfterFrames;      // a space key once this many frames were shown
     std::optional<unsigned long> foreignWindow;  // hack mode: this X window (0: the root window)
@@ -111,7 +112,8 @@ private:
     std::chrono::steady_clock::time_point epoch_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<ForeignWindow> foreign_;  // hack mode: the window drawn into
+    std::unique_ptr<ForeignWindow> foreign_;        // hack mode: the window drawn into
+    std::unique_ptr<XScreenWindow> xScreenWindow_;  // window_ is ours, on DISPLAY's X screen
     std::unique_ptr<WindowPresenter> presenter_;
     std::string render_;        // TESSERIUM_RENDER: "surface", "renderer" or "" to choose
     bool tryRenderer_ = false;  // choosing: a hardware renderer exists
