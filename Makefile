@@ -98,6 +98,16 @@ test: build build-sanitize web $(WEB_TOOLS) test-user
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
 
+# The desktop's tests on several monitors: Xorg with its dummy video driver, whose second
+# monitor xrandr switches on.
+MONITOR_TEST_PACKAGES := xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+
+.PHONY: monitor-test-deps
+monitor-test-deps:
+	@$(call require-packages,$(MONITOR_TEST_PACKAGES))
+
+test: monitor-test-deps
+
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +194,63 @@ TEST_F(XScreens, DisplayNamingTheSecondScreenOpensTheShowThere)
         Tool("xdotool", {"key", "--delay", "80", "space"}, "1");
         EXPECT_EQ(program.Wait(5'000), 0);
         EXPECT_EQ(dir_.Read("err.txt"), "");
+    }
+}
+
+// Xorg runs its dummy driver only as root here; the driver's second monitor is switched on
+// with xrandr.
+TEST_F(XScreens, FullScreenFillsEveryMonitorAndAMoveOnAnyEndsTheShow)
+{
+    const std::string missing = MissingTools({"Xorg", "xrandr", "openbox", "xdotool", "import", "wmctrl"});
+    if (!missing.empty()) GTEST_SKIP() << "not installed:" << missing << " (make test installs them)";
+    if (geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy driver runs as root";
+    if (!std::filesystem::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
+        GTEST_SKIP() << "Xorg's dummy driver is not installed (make test installs it)";
+    }
+    dir_.Write("xorg.conf", DummyConfig);
+    std::filesystem::create_directories(dir_ / "xorg.conf.d");
+    ASSERT_TRUE(StartServer({Which("Xorg"), "-config", dir_ / "xorg.conf", "-configdir", dir_ / "xorg.conf.d",
+                             "-logfile", dir_ / "xorg.log", "-novtswitch", "-sharevts"}))
+        << dir_.Read("server.log");
+    ASSERT_EQ(Tool("xrandr", {"--addmode", "DUMMY1", "1024x768"}).exitCode, 0);
+    ASSERT_EQ(Tool("xrandr", {"--output", "DUMMY1", "--mode", "1024x768", "--pos", "1280x0"}).exitCode, 0);
+    // A full query after: only then does the server report the second monitor connected to
+    // programs that ask for the current state (as SDL does).
+    ASSERT_EQ(Tool("xrandr", {"--query"}).exitCode, 0);
+    ASSERT_TRUE(StartWindowManager("0")) << dir_.Read("openbox.log");
+    // The pointer on the second monitor: the show starts there, and the first monitor's
+    // window maps away from the pointer.
+    Tool("xdotool", {"mousemove", "1700", "400"});
+
+    {
+        Child program;
+        const std::vector<std::string> windows = Launch(program, {}, "0", 2);
+        ASSERT_EQ(windows.size(), 2u);
+        std::vector<std::string> geometries{Geometry(windows[0], "0"), Geometry(windows[1], "0")};
+        std::sort(geometries.begin(), geometries.end());
+        EXPECT_EQ(geometries, (std::vector<std::string>{"0,0 1280x1024", "1280,0 1024x768"}));
+        // Each monitor shows the picture at 4:3: bars above and below on the first.
+        EXPECT_GT(Lit("0", 0, 32, 1280, 960), 200) << "nothing shown on the first monitor";
+        EXPECT_EQ(Lit("0", 0, 0, 1280, 32), 0);
+        EXPECT_GT(Lit("0", 1280, 0, 1024, 768), 200) << "nothing shown on the second monitor";
+        for (const auto& [dx, dy] : {std::pair{"2", "0"}, {"-2", "2"}}) {
+            Tool("xdotool", {"mousemove_relative", "--", dx, dy});
+            SleepMs(300);
+        }
+        EXPECT_TRUE(program.Running()) << "a nudge of 2 pixels ended the show";
+        Tool("xdotool", {"mousemove_relative", "--", "30", "0"});
+        EXPECT_EQ(program.Wait(5'000), 0) << "a 30-pixel move on the second monitor did not end the show";
+        EXPECT_EQ(dir_.Read("err.txt"), "");
+    }
+    {
+        Child program;
+        const std::vector<std::string> windows = Launch(program, {"--window"}, "0", 1);
+        SleepMs(500);
+        EXPECT_EQ(Tool("xdotool", {"search", "--onlyvisible", "--class", "Tesserium"}).out.size(),
+                  windows.empty() ? 0 : windows[0].size() + 1)
+            << "--window opened more than one window";
+        Tool("xdotool", {"key", "--delay", "80", "space"});
+        EXPECT_EQ(program.Wait(5'000), 0);
     }
 }
 

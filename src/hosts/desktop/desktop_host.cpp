@@ -147,6 +147,8 @@ bool DesktopHost::OpenWindow(std::string& error)
     // A screen saver does not keep the desktop from blanking or locking the screen.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Focus passes between the show's windows on several monitors; none of them gives way.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, Title);
 
     // Only the window systems that the environment names are tried (and the console's
@@ -238,6 +240,7 @@ bool DesktopHost::OpenWindow(std::string& error)
         }
         SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
         SDL_StartTextInput();
+        OpenOtherDisplays();
     }
     if (config_.setup) {
         setup_.emplace();
@@ -248,24 +251,41 @@ bool DesktopHost::OpenWindow(std::string& error)
     return true;
 }
 
-bool DesktopHost::MakePresenter(std::string& error)
+std::unique_ptr<WindowPresenter> DesktopHost::MakePresenterFor(SDL_Window* window, std::string& why) const
 {
-    std::string why;
+    std::unique_ptr<WindowPresenter> presenter;
     if (render_ == "renderer") {
-        presenter_ = MakeRendererPresenter(window_, false, why);
+        presenter = MakeRendererPresenter(window, false, why);
     } else if (render_ == "surface") {
-        presenter_ = MakeSurfacePresenter(window_, why);
+        presenter = MakeSurfacePresenter(window, why);
     } else if (render_.empty()) {
-        if (tryRenderer_) presenter_ = MakeRendererPresenter(window_, true, why);
-        if (!presenter_) presenter_ = MakeSurfacePresenter(window_, why);
+        if (tryRenderer_) presenter = MakeRendererPresenter(window, true, why);
+        if (!presenter) presenter = MakeSurfacePresenter(window, why);
     } else {
         why = "TESSERIUM_RENDER must be surface or renderer, not '" + render_ + "'";
     }
+    return presenter;
+}
+
+bool DesktopHost::MakePresenter(std::string& error)
+{
+    std::string why;
+    presenter_ = MakePresenterFor(window_, why);
     if (!presenter_) {
         error = "cannot draw into the window: " + why;
         return false;
     }
     return true;
+}
+
+// Full screen covers every display of the screen; a window and another program's window
+// stay one window.
+void DesktopHost::OpenOtherDisplays()
+{
+    if (!config_.fullScreen || foreign_ || xScreenWindow_) return;
+    others_.Open(window_, Title,
+                 [this](SDL_Window* window, std::string& why) { return MakePresenterFor(window, why); });
+    if (!others_.Error().empty()) ReportOnce(presentReported_, others_.Error());
 }
 
 bool DesktopHost::OpenForeignWindow(std::string& error)
@@ -379,7 +399,8 @@ void DesktopHost::Draw(const Frame& shown)
     mirror_.Update(shown, palette, changes_);
     if (changes_.Empty() || !presenter_) return;  // nothing visible changed, or no window
     std::string error;
-    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
+    const IndexedFrame frame{mirror_.Colours(), mirror_.Palette()};
+    if (!presenter_->Present(frame, changes_, error) || !others_.Present(frame, changes_, error)) {
         ReportOnce(presentReported_, error);
         windowChanged_ = true;  // the next pump draws everything again
     }
@@ -396,10 +417,14 @@ void DesktopHost::DrawHeldFrame(uint64_t now)
 void DesktopHost::ShowFrame(bool all)
 {
     if (!presenter_) return;
-    if (all) presenter_->WindowChanged();
+    if (all) {
+        presenter_->WindowChanged();
+        others_.WindowChanged();
+    }
     changes_.AddAll();
     std::string error;
-    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
+    const IndexedFrame frame{mirror_.Colours(), mirror_.Palette()};
+    if (!presenter_->Present(frame, changes_, error) || !others_.Present(frame, changes_, error)) {
         ReportOnce(presentReported_, error);
     }
 }
@@ -435,11 +460,11 @@ void DesktopHost::FeedAudio(uint64_t soundMicros)
     }
 }
 
-void DesktopHost::HandleWindowEvent(uint8_t event)
+void DesktopHost::HandleWindowEvent(SDL_Window* window, uint8_t event)
 {
     switch (event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
         pointer_.Restart(NowMicros());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -469,6 +494,7 @@ void DesktopHost::Pump()
         pointer_.TakeBaselineIfDue(now, x, y);
     }
     bool moved = false;
+    bool displaysChanged = false;
     const uint32_t windowId = SDL_GetWindowID(window_);
     const bool input = !foreign_;  // another program's window: its owner holds the input
     bool sdlPump = !xWatch_;
@@ -495,13 +521,21 @@ void DesktopHost::Pump()
         switch (event.type) {
         case SDL_QUIT: quitRequested_ = true; break;
         case SDL_WINDOWEVENT:
-            if (event.window.windowID == windowId) HandleWindowEvent(event.window.event);
+            if (event.window.windowID == windowId) {
+                HandleWindowEvent(window_, event.window.event);
+            } else if (SDL_Window* other = others_.Find(event.window.windowID)) {
+                HandleWindowEvent(other, event.window.event);
+            }
             break;
+        case SDL_DISPLAYEVENT: displaysChanged = true; break;
         case SDL_KEYDOWN:
             keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, pending_);
             break;
         case SDL_TEXTINPUT: keys_.Text(event.text.text, pending_); break;
-        case SDL_MOUSEMOTION: moved = true; break;
+        // A window mapped under the pointer, or the pointer passing from one of the show's
+        // windows to another, may report motion without any; positions are compared on the
+        // whole desktop below.
+        case SDL_MOUSEMOTION: moved = moved || event.motion.xrel != 0 || event.motion.yrel != 0; break;
         case SDL_MOUSEBUTTONDOWN:
             if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Press(button, now)) {
                 pending_.push_back(Button(InputEvent::Kind::MouseDown, button));
@@ -518,6 +552,12 @@ void DesktopHost::Pump()
         }
     }
     if (foreign_) FollowForeignWindow();
+    if (displaysChanged && others_.Count() + 1 != static_cast<size_t>(std::max(1, SDL_GetNumVideoDisplays()))) {
+        others_.Close();
+        OpenOtherDisplays();
+        pointer_.Restart(now);
+        windowChanged_ = true;
+    }
     keys_.Flush(pending_);
     for (const uint8_t button : buttons_.Due(now)) pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
     int dx = 0;
@@ -609,6 +649,7 @@ void DesktopHost::Shutdown(int /*exitCode*/)
     }
     synth_.reset();
     presenter_.reset();
+    others_.Close();
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;

@@ -1,14 +1,18 @@
-// The desktop host: the show full screen on the display that holds the pointer, or in a
-// resizable window, with keyboard, mouse and sound, on the real clock. It is the only
-// part of the system that uses SDL.
+// The desktop host: the show full screen on every display (the host's own window on the
+// one that holds the pointer, display_windows.h on the others), or in a resizable window,
+// with keyboard, mouse and sound, on the real clock. It is the only part of the system
+// that uses SDL. Under X it opens on the screen that DISPLAY names (x_screen_window.h).
 //
 // - Picture: the displayed page at 4:3, centred, presented only when the PC hands a frame
-//   over and something in it changed; the pointer is hidden.
+//   over and something in it changed; the pointer is hidden. Every window shows the same.
+// - Focus: passing between the show's windows, or lost to another program, ends nothing.
 // - Keyboard: BIOS keystrokes (key_translator.h); PrintScreen raises interrupt 05h. The
 //   window grabs the keyboard while it has focus, so that a desktop's own binding of
 //   PrintScreen does not take the key.
 // - Mouse: presses at once, releases after a shortest hold (button_hold.h); motion
-//   filtered (pointer_filter.h).
+//   filtered (pointer_filter.h) by the pointer's place on the whole desktop, so that the
+//   pointer passing into another of the show's windows is no movement; input from any of
+//   the windows counts.
 // - Closing the window or a quit request from the desktop: the host types Esc every 50 ms
 //   until the program ends, so that it ends as a key ends it, through its normal shutdown.
 // - Sound: the speaker's square wave, queued from the main thread; silent where no audio
@@ -39,6 +43,7 @@
 #include "hosts/common/pointer_filter.h"
 #include "hosts/common/setup_session.h"
 #include "hosts/desktop/button_hold.h"
+#include "hosts/desktop/display_windows.h"
 #include "hosts/desktop/foreign_window.h"
 #include "hosts/desktop/key_translator.h"
 #include "hosts/desktop/page_mirror.h"
@@ -96,9 +101,11 @@ private:
     void OpenAudio();
     bool OpenForeignWindow(std::string& error);
     bool MakePresenter(std::string& error);
+    std::unique_ptr<WindowPresenter> MakePresenterFor(SDL_Window* window, std::string& why) const;
+    void OpenOtherDisplays();
     void Pump();
     void FollowForeignWindow();
-    void HandleWindowEvent(uint8_t event);
+    void HandleWindowEvent(SDL_Window* window, uint8_t event);
     void Draw(const Frame& shown);
     void DrawHeldFrame(uint64_t now);
     void ShowFrame(bool all);
@@ -115,6 +122,7 @@ private:
     std::unique_ptr<ForeignWindow> foreign_;        // hack mode: the window drawn into
     std::unique_ptr<XScreenWindow> xScreenWindow_;  // window_ is ours, on DISPLAY's X screen
     std::unique_ptr<WindowPresenter> presenter_;
+    DisplayWindows others_;     // full screen: the windows on the other displays
     std::string render_;        // TESSERIUM_RENDER: "surface", "renderer" or "" to choose
     bool tryRenderer_ = false;  // choosing: a hardware renderer exists
 

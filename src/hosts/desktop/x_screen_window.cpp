@@ -68,8 +68,8 @@ std::unique_ptr<XScreenWindow> XScreenWindow::Open(SDL_Window* sdlWindow, const 
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.event_mask = SdlEventMask;
     const ::Window id = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                    CWBackPixel | CWEventMask, &attributes);
+                                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWBackPixel | CWEventMask, &attributes);
     if (!id) {
         error = "cannot open a window on the X screen";
         return nullptr;
