@@ -117,8 +117,9 @@ void SilenceAlsa()
 }  // namespace
 
 // For builds with LeakSanitizer: the D-Bus library, which SDL uses to reach the desktop's
-// services, keeps one allocation of its own to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// services, keeps one allocation of its own to the end of the process, and so does SDL's
+// Wayland driver with a few of its own (its cursor theme, its input objects).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std::string& error, HostFiles& files)
