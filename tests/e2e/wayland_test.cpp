@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/desktop_session.h"
+#include "e2e/picture_match.h"
 #include "e2e/run_program.h"
 
 namespace {
@@ -152,14 +153,20 @@ protected:
         return false;
     }
 
-    // The lit pixels of output's picture inside (x, y, w, h), and those outside it.
-    std::pair<int64_t, int64_t> Lit(const std::string& output, int x, int y, int w, int h)
+    // The picture of an output.
+    std::optional<PngImage> Shot(const std::string& output)
     {
         const std::string path = dir_ / ("shared/" + output + ".png");
         fs::remove(path);
         const ProgramRun grim = Tool({"grim", "-o", output, path});
         EXPECT_EQ(grim.exitCode, 0) << grim.err;
-        const std::optional<PngImage> shot = ReadPng(path, PngPixels::Rgb);
+        return ReadPng(path, PngPixels::Rgb);
+    }
+
+    // The lit pixels of output's picture inside (x, y, w, h), and those outside it.
+    std::pair<int64_t, int64_t> Lit(const std::string& output, int x, int y, int w, int h)
+    {
+        const std::optional<PngImage> shot = Shot(output);
         if (!shot) return {-1, -1};
         int64_t inside = 0;
         int64_t outside = 0;
@@ -216,6 +223,51 @@ TEST_F(WaylandRun, TheShowFillsBothOutputsAt4By3AndAKeyEndsIt)
     Key();
     EXPECT_EQ(program.Wait(5'000), 0);
     EXPECT_EQ(dir_.Read("err.txt"), "");
+}
+
+// Each output shows the headless recorder's frame scaled, also after many frames drawn in
+// the two buffers in turn, each redrawn only where the pictures since it was shown changed.
+TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
+{
+    if (desktop::SanitizerBuild) GTEST_SKIP() << "judged by the clock: in the optimised build only";
+    // Headless recordings from the start time, and from the next hundredths in case the
+    // desktop's start-up read a later time when it seeded.
+    std::vector<PngImage> frames;
+    constexpr int RecordedFrames = 200;
+    for (const char* time : {"12:00:00.00", "12:00:00.01", "12:00:00.02", "12:00:00.03", "12:00:00.04"}) {
+        const std::string record = dir_ / (std::string("record-") + time);
+        fs::create_directories(record);
+        RunOptions options;
+        options.timeoutMs = 60'000;
+        const ProgramRun run = RunProgram(
+            program_, {"--headless", "--time", time, "--record", record, "--frames", std::to_string(RecordedFrames)},
+            dir_ / "program", options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (int i = 1; i <= RecordedFrames; ++i) {
+            std::optional<PngImage> frame = ReadPng(Recorded(record, "frame", i), PngPixels::Rgb);
+            ASSERT_TRUE(frame.has_value()) << Recorded(record, "frame", i);
+            frames.push_back(std::move(*frame));
+        }
+    }
+    Child program;
+    program.Start(As({program_, "--time", "12:00:00.00"}, ProgramEnv()), dir_ / "program", {}, dir_ / "out.txt",
+                  dir_ / "err.txt");
+    ASSERT_TRUE(WaitForWindows(program)) << "standard error: " << dir_.Read("err.txt");
+    SleepMs(2'000);  // some sixty frames in, each buffer drawn into many times
+    struct Case {
+        const char* output;
+        picture_match::Rect rect;
+    };
+    for (const Case& c : {Case{"HEADLESS-1", {0, 32, 1280, 960}}, Case{"HEADLESS-2", {0, 0, 1024, 768}}}) {
+        SCOPED_TRACE(c.output);
+        const std::optional<PngImage> shot = Shot(c.output);
+        ASSERT_TRUE(shot.has_value());
+        size_t best = 0;
+        EXPECT_LT(picture_match::BestMismatch(frames, *shot, c.rect, best), 0.001)
+            << "best match: recorded frame " << best % RecordedFrames + 1 << " of start " << best / RecordedFrames;
+    }
+    Key();
+    EXPECT_EQ(program.Wait(5'000), 0);
 }
 
 TEST_F(WaylandRun, ANudgeOrTheWindowsMappingKeepTheShowAMoveOnEitherOutputEndsIt)

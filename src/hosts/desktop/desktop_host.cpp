@@ -30,7 +30,7 @@ constexpr uint64_t AudioLeadMicros = 30'000;     // silence queued ahead of a to
 constexpr uint64_t QuitKeyMicros = 50'000;       // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;          // a frame without a page flip waits this long
 constexpr uint64_t PumpMicros = 2'000;           // between waits, input is read this often
-// Under X, SDL reads the window system whenever the connection has news, and besides: this
+// Under X and Wayland, SDL reads the window system whenever the connection has news, and besides: this
 // often for a while after news (an input method answers a key by itself, SDL holds a focus
 // change back for a moment), otherwise this seldom.
 constexpr uint64_t SdlPumpAfterNewsMicros = 20'000;

@@ -134,7 +134,7 @@ private:
     int pageSelects_ = 0;
 
     std::deque<InputEvent> pending_;
-    std::unique_ptr<XConnectionWatch> xWatch_;  // under X: SDL reads only when there is news
+    std::unique_ptr<XConnectionWatch> xWatch_;  // X or Wayland: SDL reads only when there is news
     uint64_t lastPumpMicros_ = 0;
     uint64_t lastSdlPumpMicros_ = 0;
     uint64_t lastNewsMicros_ = 0;  // the X connection last had input

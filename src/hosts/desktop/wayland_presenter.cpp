@@ -1,9 +1,9 @@
 // The picture on Wayland without OpenGL: SDL keeps the window, its input and its sound,
 // and the host attaches shared-memory buffers (wl_shm) to the window's own wl_surface. Two
-// buffers take turns, so that the compositor reads one while the next is drawn; each
-// keeps the part of the picture that the other has drawn since it was last shown, copies
-// that over before it is drawn into, and then draws only the pixels that changed. The
-// compositor is told of the changed rectangle alone.
+// buffers take turns, so that the compositor reads one while the next is drawn. A buffer
+// drawn two pictures ago lacks the changes of both since: those pixels are drawn again,
+// from the frame now shown, and no others. The compositor is told of the changed
+// rectangle alone.
 //
 // The host's objects (the shared-memory global, the buffers) live on an event queue of
 // their own, so that SDL's reading of the display never runs the host's listeners, and
@@ -26,17 +26,6 @@ namespace host {
 
 namespace {
 
-PictureRect Union(const PictureRect& a, const PictureRect& b)
-{
-    if (a.width <= 0 || a.height <= 0) return b;
-    if (b.width <= 0 || b.height <= 0) return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return PictureRect{left, top, right - left, bottom - top};
-}
-
 class WaylandPresenter : public WindowPresenter {
 public:
     WaylandPresenter(SDL_Window* window, wl_display* display, wl_surface* surface)
@@ -58,9 +47,8 @@ private:
     struct Buffer {
         wl_buffer* buffer = nullptr;
         uint32_t* pixels = nullptr;
-        bool busy = false;  // the compositor may still read it
-        bool whole = true;  // drawn from scratch at its next turn
-        PictureRect stale;  // drawn into the other buffer since this one was shown
+        bool busy = false;     // the compositor may still read it
+        uint64_t drawnAt = 0;  // the picture it last took, counted from 1; 0: none
     };
 
     void DispatchOwn();
@@ -79,6 +67,9 @@ private:
     size_t memoryBytes_ = 0;
     Buffer buffers_[2];
     int next_ = 0;
+    uint64_t pictures_ = 0;     // pictures drawn so far
+    FrameChanges lastChanges_;  // what the last of them changed
+    FrameChanges bothChanges_;  // that and what the next one changes
     PictureRect picture_;
     PictureScaler scaler_;
     bool redrawAll_ = true;
@@ -213,29 +204,26 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
     Buffer* target = &buffers_[next_];
     if (target->busy) target = &buffers_[1 - next_];
     if (target->busy) {
-        // The compositor holds both: the picture waits for the next frame, drawn whole.
-        for (Buffer& b : buffers_) b.whole = true;
+        // The compositor holds both: this picture is skipped, and each is drawn whole next.
+        for (Buffer& b : buffers_) b.drawnAt = 0;
         return true;
     }
-    Buffer& other = target == &buffers_[0] ? buffers_[1] : buffers_[0];
     uint32_t* picture = target->pixels + static_cast<size_t>(picture_.y) * static_cast<size_t>(width_) + picture_.x;
     PictureRect drawn;
-    if (target->whole) {
+    if (target->drawnAt == 0 || target->drawnAt + 1 < pictures_) {
         scaler_.Scale(frame, 0, picture_.height - 1, picture, width_);
         drawn = PictureRect{0, 0, picture_.width, picture_.height};
-        target->whole = false;
-    } else {
-        if (changed.Empty() && target->stale.width == 0) return true;
-        const PictureRect& stale = target->stale;
-        for (int row = stale.y; row < stale.y + stale.height; ++row) {
-            const size_t at = static_cast<size_t>(picture_.y + row) * static_cast<size_t>(width_) +
-                              static_cast<size_t>(picture_.x + stale.x);
-            std::memcpy(target->pixels + at, other.pixels + at, static_cast<size_t>(stale.width) * 4);
-        }
-        drawn = Union(stale, scaler_.ScaleChanges(frame, changed, picture, width_));
+    } else if (target->drawnAt == pictures_) {  // it took the last picture too
+        if (changed.Empty()) return true;
+        drawn = scaler_.ScaleChanges(frame, changed, picture, width_);
+    } else {  // it took the one before
+        MergeChanges(lastChanges_, changed, bothChanges_);
+        if (bothChanges_.Empty()) return true;
+        drawn = scaler_.ScaleChanges(frame, bothChanges_, picture, width_);
     }
-    target->stale = PictureRect{};
-    if (!other.whole) other.stale = Union(other.stale, drawn);
+    lastChanges_ = changed;
+    target->drawnAt = ++pictures_;
+    if (drawn.width == 0) drawn = PictureRect{0, 0, 1, 1};  // committed all the same: the buffer is shown
     wl_surface_attach(surface_, target->buffer, 0, 0);
     wl_surface_damage_buffer(surface_, picture_.x + drawn.x, picture_.y + drawn.y, drawn.width, drawn.height);
     wl_surface_commit(surface_);

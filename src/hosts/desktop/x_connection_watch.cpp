@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <time.h>
 
+#include <wayland-client.h>
+
 namespace host {
 
 std::unique_ptr<XConnectionWatch> XConnectionWatch::Of(SDL_Window* window)
@@ -12,24 +14,49 @@ std::unique_ptr<XConnectionWatch> XConnectionWatch::Of(SDL_Window* window)
     if (!window) return nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) {
-        return nullptr;
+    if (!SDL_GetWindowWMInfo(window, &info)) return nullptr;
+    if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
+        wl_display* display = info.info.wl.display;
+        return std::unique_ptr<XConnectionWatch>(new XConnectionWatch(nullptr, display, wl_display_get_fd(display)));
     }
+    if (info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return nullptr;
     Display* display = info.info.x11.display;
-    return std::unique_ptr<XConnectionWatch>(new XConnectionWatch(display, ConnectionNumber(display)));
+    return std::unique_ptr<XConnectionWatch>(new XConnectionWatch(display, nullptr, ConnectionNumber(display)));
+}
+
+// Preparing to read succeeds only when SDL's queue holds nothing undispatched.
+bool XConnectionWatch::WaylandQueued() const
+{
+    if (wl_display_prepare_read(wayland_) != 0) return true;
+    wl_display_cancel_read(wayland_);
+    return false;
 }
 
 bool XConnectionWatch::HasInput() const
 {
-    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     pollfd socket{socket_, POLLIN, 0};
-    return poll(&socket, 1, 0) > 0;
+    if (!wayland_) return XEventsQueued(display_, QueuedAlready) > 0 || poll(&socket, 1, 0) > 0;
+    // What arrives is read here and sorted into its queues: the compositor answers every
+    // picture shown (its buffer is free again) on the presenter's own queue, which is no
+    // news for SDL.
+    if (wl_display_prepare_read(wayland_) != 0) return true;
+    if (poll(&socket, 1, 0) > 0) {
+        wl_display_read_events(wayland_);
+    } else {
+        wl_display_cancel_read(wayland_);
+    }
+    return WaylandQueued();
 }
 
 bool XConnectionWatch::Wait(uint64_t micros) const
 {
-    XFlush(display_);
-    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    if (wayland_) {
+        wl_display_flush(wayland_);
+        if (WaylandQueued()) return true;
+    } else {
+        XFlush(display_);
+        if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    }
     pollfd socket{socket_, POLLIN, 0};
     const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
     return ppoll(&socket, 1, &timeout, nullptr) > 0;
