@@ -1,9 +1,10 @@
 // The picture on Wayland without OpenGL: SDL keeps the window, its input and its sound,
 // and the host attaches shared-memory buffers (wl_shm) to the window's own wl_surface. Two
-// buffers take turns, so that the compositor reads one while the next is drawn. A buffer
-// drawn two pictures ago lacks the changes of both since: those pixels are drawn again,
-// from the frame now shown, and no others. The compositor is told of the changed
-// rectangle alone.
+// buffers, so that one can be drawn while the compositor still reads the other: the one
+// shown last when the compositor has let it go, which lacks only the new picture's
+// changes, else the other, drawn two pictures ago, which lacks the changes of both since.
+// Those pixels are drawn again, from the frame now shown, and no others. The compositor
+// is told of the changed rectangle alone.
 //
 // The host's objects (the shared-memory global, the buffers) live on an event queue of
 // their own, so that SDL's reading of the display never runs the host's listeners, and
@@ -66,7 +67,7 @@ private:
     void* memory_ = nullptr;
     size_t memoryBytes_ = 0;
     Buffer buffers_[2];
-    int next_ = 0;
+    int last_ = 0;              // the buffer shown last
     uint64_t pictures_ = 0;     // pictures drawn so far
     FrameChanges lastChanges_;  // what the last of them changed
     FrameChanges bothChanges_;  // that and what the next one changes
@@ -201,8 +202,10 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
         redrawAll_ = false;
     }
     if (picture_.width == 0) return true;
-    Buffer* target = &buffers_[next_];
-    if (target->busy) target = &buffers_[1 - next_];
+    // The buffer shown last, once the compositor has let it go, needs only this picture's
+    // changes; else the other one.
+    Buffer* target = &buffers_[last_];
+    if (target->busy) target = &buffers_[1 - last_];
     if (target->busy) {
         // The compositor holds both: this picture is skipped, and each is drawn whole next.
         for (Buffer& b : buffers_) b.drawnAt = 0;
@@ -228,7 +231,7 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
     wl_surface_damage_buffer(surface_, picture_.x + drawn.x, picture_.y + drawn.y, drawn.width, drawn.height);
     wl_surface_commit(surface_);
     target->busy = true;
-    next_ = target == &buffers_[0] ? 1 : 0;
+    last_ = target == &buffers_[0] ? 0 : 1;
     if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
         error = "the Wayland display's connection failed";
         return false;
