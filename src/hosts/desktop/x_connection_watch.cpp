@@ -24,6 +24,17 @@ std::unique_ptr<XConnectionWatch> XConnectionWatch::Of(SDL_Window* window)
     return std::unique_ptr<XConnectionWatch>(new XConnectionWatch(display, nullptr, ConnectionNumber(display)));
 }
 
+namespace {
+
+uint64_t MonotonicMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+}
+
+}  // namespace
+
 // Preparing to read succeeds only when SDL's queue holds nothing undispatched.
 bool XConnectionWatch::WaylandQueued() const
 {
@@ -58,8 +69,20 @@ bool XConnectionWatch::Wait(uint64_t micros) const
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     }
     pollfd socket{socket_, POLLIN, 0};
-    const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
-    return ppoll(&socket, 1, &timeout, nullptr) > 0;
+    if (!wayland_) {
+        const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
+        return ppoll(&socket, 1, &timeout, nullptr) > 0;
+    }
+    // The compositor's answers to the presenter (a buffer let go, after every picture) end
+    // no wait: the wait goes on until SDL has news, the time is up or a signal came.
+    const uint64_t until = MonotonicMicros() + micros;
+    for (uint64_t now = MonotonicMicros(); now < until; now = MonotonicMicros()) {
+        const uint64_t left = until - now;
+        const timespec timeout{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000 * 1000)};
+        if (ppoll(&socket, 1, &timeout, nullptr) <= 0) return false;
+        if (HasInput()) return true;
+    }
+    return false;
 }
 
 }  // namespace host
