@@ -225,6 +225,25 @@ TEST_F(WaylandRun, TheShowFillsBothOutputsAt4By3AndAKeyEndsIt)
     EXPECT_EQ(dir_.Read("err.txt"), "");
 }
 
+TEST_F(WaylandRun, AnOutputAddedWhileTheShowRunsShowsItToo)
+{
+    Child program;
+    Launch(program);
+    ASSERT_TRUE(WaitForWindows(program)) << "standard error: " << dir_.Read("err.txt");
+    ASSERT_EQ(Tool({"swaymsg", "create_output"}).exitCode, 0);
+    ASSERT_TRUE(WaitForWindows(program, 3)) << "no window on the new output";
+    const std::optional<PngImage> shot = Shot("HEADLESS-3");
+    ASSERT_TRUE(shot.has_value());
+    int64_t lit = 0;
+    for (size_t i = 0; i + 2 < shot->pixels.size(); i += 3) {
+        lit += shot->pixels[i] + shot->pixels[i + 1] + shot->pixels[i + 2] > 0;
+    }
+    EXPECT_GT(lit, 200) << "nothing shown on the new output";
+    EXPECT_EQ(Windows(), 3);
+    Key();
+    EXPECT_EQ(program.Wait(5'000), 0);
+}
+
 // Each output shows the headless recorder's frame scaled, also after many frames drawn in
 // the two buffers in turn, each redrawn only where the pictures since it was shown changed.
 TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
@@ -249,6 +268,8 @@ TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
             frames.push_back(std::move(*frame));
         }
     }
+    // The second output at twice the scale: its picture is drawn at its own pixels, as sharp.
+    ASSERT_EQ(Tool({"swaymsg", "output", "HEADLESS-2", "scale", "2"}).exitCode, 0);
     Child program;
     program.Start(As({program_, "--time", "12:00:00.00"}, ProgramEnv()), dir_ / "program", {}, dir_ / "out.txt",
                   dir_ / "err.txt");

@@ -27,7 +27,8 @@
 //   window does.
 //
 // Environment: TESSERIUM_RENDER=surface or renderer forces the way the picture is drawn
-// (by default a hardware-accelerated renderer where there is one, else the window surface).
+// (by default a hardware-accelerated renderer where there is one, else on Wayland the
+// window's own surface with shared-memory buffers, else the window surface).
 #pragma once
 
 #include <array>
@@ -92,7 +93,7 @@ public:
     void Shutdown(int exitCode) override;
     void EndProcess(int exitCode) override;
 
-    // How the picture is drawn: "surface" or the renderer's name.
+    // How the picture is drawn: "surface", "wayland" or the renderer's name.
     std::string PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
 
 private:

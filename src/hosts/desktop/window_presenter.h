@@ -28,7 +28,7 @@ public:
     // Present draws everything, bars included.
     virtual void WindowChanged() = 0;
 
-    // "surface" or the SDL renderer's name.
+    // "surface", "wayland" or the SDL renderer's name.
     virtual std::string Name() const = 0;
 };
 
