@@ -4,7 +4,8 @@
 // shown last when the compositor has let it go, which lacks only the new picture's
 // changes, else the other, drawn two pictures ago, which lacks the changes of both since.
 // Those pixels are drawn again, from the frame now shown, and no others. The compositor
-// is told of the changed rectangle alone.
+// is told of the changed rectangle alone. (SDL itself loads EGL for every Wayland window
+// it makes; nothing is drawn through it.)
 //
 // The host's objects (the shared-memory global, the buffers) live on an event queue of
 // their own, so that SDL's reading of the display never runs the host's listeners, and
