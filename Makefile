@@ -137,6 +137,25 @@ test: test-deps build build-sanitize web $(WEB_TOOLS) test-user windows
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
 
+# The desktop host draws on Wayland with the Wayland client library (its wayland-scanner
+# also makes the test's pointer device).
+WAYLAND_PACKAGES := libwayland-dev
+
+# The desktop's tests on several monitors and on Wayland: Xorg with its dummy video driver,
+# whose second monitor xrandr switches on; headless sway with its idle daemon, grim for
+# pictures of its outputs, wtype for keys.
+MONITOR_TEST_PACKAGES := xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils sway swayidle grim wtype
+
+.PHONY: wayland-deps monitor-test-deps
+wayland-deps:
+	@$(call require-packages,$(WAYLAND_PACKAGES))
+
+monitor-test-deps:
+	@$(call require-packages,$(MONITOR_TEST_PACKAGES))
+
+deps: wayland-deps
+test: monitor-test-deps
+
 bench: test-deps build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 

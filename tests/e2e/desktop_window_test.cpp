@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/desktop_session.h"
+#include "e2e/picture_match.h"
 #include "e2e/run_program.h"
 
 namespace {
@@ -24,6 +25,8 @@ using desktop::Needs;
 using desktop::QuickIni;
 using desktop::Session;
 using desktop::SleepMs;
+using picture_match::BestMismatch;
+using picture_match::Rect;
 
 TEST_F(DesktopRun, AKeyEndsTheShowWithExitZeroInAWindowAndFullScreen)
 {
@@ -31,7 +34,9 @@ TEST_F(DesktopRun, AKeyEndsTheShowWithExitZeroInAWindowAndFullScreen)
         std::vector<std::string> args;
         std::string geometry;  // of the window's inside, as xdotool reports it
     };
-    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"},
+    // Without --geometry, the window is the largest 4:3 that fits the screen with room for
+    // its title bar.
+    for (const Case& c : {Case{{"--window", "--geometry", "800x700"}, "800x700"}, Case{{"--window"}, "1176x882"},
                           Case{{"--geometry", "640x480"}, "640x480"},  // a window's size asks for the window
                           Case{{}, "1280x1024"}}) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -161,76 +166,6 @@ TEST_F(DesktopRun, ANudgeKeepsTheShowAMoveOrAButtonEndsIt)
     }
 }
 
-// Where the 4:3 picture lies on the screen.
-struct Rect {
-    int x, y, width, height;
-};
-
-// The picture a correct host shows of frame: each pixel scaled by nearest neighbour to an
-// integer multiple of the frame, then sampled linearly at the screen pixel's centre.
-class Expected {
-public:
-    Expected(const Rect& rect) : rect_(rect)
-    {
-        columns_ = Axis(640, rect.width);
-        rows_ = Axis(350, rect.height);
-    }
-
-    // The largest difference of any channel at screen pixel (x, y) of the picture.
-    int Difference(const PngImage& frame, const PngImage& screen, int x, int y) const
-    {
-        const Tap& c = columns_[static_cast<size_t>(x)];
-        const Tap& r = rows_[static_cast<size_t>(y)];
-        const uint8_t* shown = screen.At(rect_.x + x, rect_.y + y);
-        int worst = 0;
-        for (int channel = 0; channel < 3; ++channel) {
-            const auto at = [&](int sx, int sy) { return frame.At(sx, sy)[channel]; };
-            const double top = at(c.first, r.first) * (1 - c.weight) + at(c.second, r.first) * c.weight;
-            const double bottom = at(c.first, r.second) * (1 - c.weight) + at(c.second, r.second) * c.weight;
-            const double value = top * (1 - r.weight) + bottom * r.weight;
-            worst = std::max(worst, static_cast<int>(std::abs(value - shown[channel])));
-        }
-        return worst;
-    }
-
-private:
-    struct Tap {
-        int first, second;
-        double weight;
-    };
-    static std::vector<Tap> Axis(int source, int size)
-    {
-        const int factor = std::max(1, (size + source - 1) / source);
-        const double scaled = source * factor;
-        std::vector<Tap> taps;
-        for (int o = 0; o < size; ++o) {
-            const double u = std::clamp((o + 0.5) * scaled / size - 0.5, 0.0, scaled - 1);
-            const int i0 = static_cast<int>(std::floor(u));
-            const int i1 = std::min(i0 + 1, static_cast<int>(scaled) - 1);
-            taps.push_back(Tap{i0 / factor, i1 / factor, u - i0});
-        }
-        return taps;
-    }
-
-    Rect rect_;
-    std::vector<Tap> columns_;
-    std::vector<Tap> rows_;
-};
-
-// The share of the picture's pixels that differ from frame by more than the tolerance.
-double Mismatch(const PngImage& frame, const PngImage& screen, const Rect& rect, const Expected& expected, int step)
-{
-    int64_t checked = 0;
-    int64_t wrong = 0;
-    for (int y = 0; y < rect.height; y += step) {
-        for (int x = 0; x < rect.width; x += step) {
-            ++checked;
-            if (expected.Difference(frame, screen, x, y) > 24) ++wrong;
-        }
-    }
-    return static_cast<double>(wrong) / static_cast<double>(checked);
-}
-
 TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
 {
     if (desktop::SanitizerBuild) GTEST_SKIP() << "judged by the clock: in the optimised build only";
@@ -285,18 +220,9 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
             ASSERT_TRUE(screen.has_value());
             ASSERT_GE(screen->width, c.rect.x + c.rect.width);
             ASSERT_GE(screen->height, c.rect.y + c.rect.height);
-            // The frame on screen is one of the recorded ones: find it on a coarse grid, then
-            // compare it whole.
-            const Expected expected(c.rect);
-            double bestCoarse = 2;
-            for (size_t i = 0; i < frames.size(); ++i) {
-                const double coarse = Mismatch(frames[i], *screen, c.rect, expected, 7);
-                if (coarse < bestCoarse) {
-                    bestCoarse = coarse;
-                    best = i;
-                }
-            }
-            bestWhole = Mismatch(frames[best], *screen, c.rect, expected, 1);
+            // The frame on screen is one of the recorded ones: found on a coarse grid, then
+            // compared whole.
+            bestWhole = BestMismatch(frames, *screen, c.rect, best);
         }
         Key({"space"});
         EXPECT_EQ(program.Wait(5'000), 0);

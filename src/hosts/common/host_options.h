@@ -21,8 +21,8 @@ inline const std::string VersionText = std::string("tesserium ") + tesserium::Ve
 struct HostOptions {
     bool window = false;
     bool geometry = false;  // --geometry was given
-    int windowWidth = 1280;
-    int windowHeight = 960;
+    int windowWidth = 0;    // 0x0: the largest 4:3 that fits the display
+    int windowHeight = 0;
     bool headless = false;
     bool realtime = false;
     std::optional<uint32_t> frames;       // a space key once this many frames were shown

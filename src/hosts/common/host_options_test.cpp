@@ -26,8 +26,8 @@ TEST(ParseHostOptions, NoArgumentsGiveTheDefaults)
     EXPECT_FALSE(o.window);
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.realtime);
-    EXPECT_EQ(o.windowWidth, 1280);
-    EXPECT_EQ(o.windowHeight, 960);
+    EXPECT_EQ(o.windowWidth, 0);
+    EXPECT_EQ(o.windowHeight, 0);
     EXPECT_FALSE(o.frames);
     EXPECT_EQ(o.recordDirectory, "");
     EXPECT_FALSE(o.startCentis);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <thread>
 
+#include "hosts/desktop/window_place.h"
+#include "hosts/desktop/x_screen_window.h"
 #include "hosts/posix/local_time.h"
 #include "hosts/posix/process_guard.h"
 
@@ -30,7 +32,7 @@ constexpr uint64_t AudioHoldMicros = 1'000'000;  // the device stays open this l
 constexpr uint64_t QuitKeyMicros = 50'000;       // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;          // a frame without a page flip waits this long
 constexpr uint64_t PumpMicros = 2'000;           // between waits, input is read this often
-// Under X, SDL reads the window system whenever the connection has news, and besides: this
+// Under X and Wayland, SDL reads the window system whenever the connection has news, and besides: this
 // often for a while after news (an input method answers a key by itself, SDL holds a focus
 // change back for a moment), otherwise this seldom.
 constexpr uint64_t SdlPumpAfterNewsMicros = 20'000;
@@ -131,8 +133,9 @@ void SilenceAlsa()
 }  // namespace
 
 // For builds with LeakSanitizer: the D-Bus library, which SDL uses to reach the desktop's
-// services, keeps one allocation of its own to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// services, keeps one allocation of its own to the end of the process, and so does SDL's
+// Wayland driver with a few of its own (its cursor theme, its input objects).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 std::unique_ptr<DesktopHost> DesktopHost::Open(const DesktopConfig& config, std::string& error, HostFiles& files)
@@ -161,6 +164,8 @@ bool DesktopHost::OpenWindow(std::string& error)
     // A screen saver does not keep the desktop from blanking or locking the screen.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Focus passes between the show's windows on several monitors; none of them gives way.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, Title);
     NameTheUsersSessionBus();
 
@@ -204,6 +209,8 @@ bool DesktopHost::OpenWindow(std::string& error)
     } else {
         const int display = DisplayWithPointer();
         SDL_Rect bounds{0, 0, config_.windowWidth, config_.windowHeight};
+        int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+        int y = x;
         uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (config_.fullScreen) {
             if (SDL_GetDisplayBounds(display, &bounds) != 0) {
@@ -213,12 +220,27 @@ bool DesktopHost::OpenWindow(std::string& error)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         } else {
             flags |= SDL_WINDOW_RESIZABLE;
+            SDL_Rect usable{};
+            if (bounds.w <= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+                const PictureRect place = DefaultWindowRect({usable.x, usable.y, usable.w, usable.h});
+                bounds = SDL_Rect{place.x, place.y, place.width, place.height};
+                x = place.x;
+                y = place.y;
+            } else if (bounds.w <= 0) {
+                bounds = SDL_Rect{0, 0, SmallestWindowWidth, SmallestWindowHeight};
+            }
         }
-        window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h, flags);
+        window_ = SDL_CreateWindow(Title, x, y, bounds.w, bounds.h, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
             return false;
+        }
+        if (XScreenWindow::OnAnotherScreen(window_)) {
+            xScreenWindow_ = XScreenWindow::Open(window_, Title, config_.fullScreen, config_.windowWidth,
+                                                 config_.windowHeight, error);
+            SDL_DestroyWindow(window_);
+            window_ = xScreenWindow_ ? xScreenWindow_->Window() : nullptr;
+            if (!window_) return false;
         }
     }
 
@@ -229,11 +251,14 @@ bool DesktopHost::OpenWindow(std::string& error)
     if (!hack) {
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+        // SDL takes the keyboard focus of its own windows as they map; ours is given it.
+        if (xScreenWindow_) SDL_SetWindowInputFocus(window_);
         if (SDL_ShowCursor(SDL_DISABLE) < 0) {
             ReportOnce(presentReported_, std::string("cannot hide the pointer: ") + SDL_GetError());
         }
         SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
         SDL_StartTextInput();
+        OpenOtherDisplays();
     }
     if (config_.setup) {
         setup_.emplace();
@@ -244,24 +269,45 @@ bool DesktopHost::OpenWindow(std::string& error)
     return true;
 }
 
-bool DesktopHost::MakePresenter(std::string& error)
+std::unique_ptr<WindowPresenter> DesktopHost::MakePresenterFor(SDL_Window* window, std::string& why) const
 {
-    std::string why;
+    std::unique_ptr<WindowPresenter> presenter;
     if (render_ == "renderer") {
-        presenter_ = MakeRendererPresenter(window_, false, why);
+        presenter = MakeRendererPresenter(window, false, why);
     } else if (render_ == "surface") {
-        presenter_ = MakeSurfacePresenter(window_, why);
+        presenter = MakeSurfacePresenter(window, why);
     } else if (render_.empty()) {
-        if (tryRenderer_) presenter_ = MakeRendererPresenter(window_, true, why);
-        if (!presenter_) presenter_ = MakeSurfacePresenter(window_, why);
+        if (tryRenderer_) presenter = MakeRendererPresenter(window, true, why);
+        // SDL's own window surface on Wayland goes through OpenGL.
+        if (!presenter && SDL_GetCurrentVideoDriver() == std::string("wayland")) {
+            presenter = MakeWaylandPresenter(window, why);
+        }
+        if (!presenter) presenter = MakeSurfacePresenter(window, why);
     } else {
         why = "TESSERIUM_RENDER must be surface or renderer, not '" + render_ + "'";
     }
+    return presenter;
+}
+
+bool DesktopHost::MakePresenter(std::string& error)
+{
+    std::string why;
+    presenter_ = MakePresenterFor(window_, why);
     if (!presenter_) {
         error = "cannot draw into the window: " + why;
         return false;
     }
     return true;
+}
+
+// Full screen covers every display of the screen; a window and another program's window
+// stay one window.
+void DesktopHost::OpenOtherDisplays()
+{
+    if (!config_.fullScreen || foreign_ || xScreenWindow_) return;
+    others_.Open(window_, Title,
+                 [this](SDL_Window* window, std::string& why) { return MakePresenterFor(window, why); });
+    if (!others_.Error().empty()) ReportOnce(presentReported_, others_.Error());
 }
 
 bool DesktopHost::OpenForeignWindow(std::string& error)
@@ -395,7 +441,8 @@ void DesktopHost::Draw(const Frame& shown)
     mirror_.Update(shown, palette, changes_);
     if (changes_.Empty() || !presenter_) return;  // nothing visible changed, or no window
     std::string error;
-    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
+    const IndexedFrame frame{mirror_.Colours(), mirror_.Palette()};
+    if (!presenter_->Present(frame, changes_, error) || !others_.Present(frame, changes_, error)) {
         ReportOnce(presentReported_, error);
         windowChanged_ = true;  // the next pump draws everything again
     }
@@ -412,10 +459,14 @@ void DesktopHost::DrawHeldFrame(uint64_t now)
 void DesktopHost::ShowFrame(bool all)
 {
     if (!presenter_) return;
-    if (all) presenter_->WindowChanged();
+    if (all) {
+        presenter_->WindowChanged();
+        others_.WindowChanged();
+    }
     changes_.AddAll();
     std::string error;
-    if (!presenter_->Present(IndexedFrame{mirror_.Colours(), mirror_.Palette()}, changes_, error)) {
+    const IndexedFrame frame{mirror_.Colours(), mirror_.Palette()};
+    if (!presenter_->Present(frame, changes_, error) || !others_.Present(frame, changes_, error)) {
         ReportOnce(presentReported_, error);
     }
 }
@@ -457,11 +508,11 @@ void DesktopHost::FeedAudio(uint64_t soundMicros)
     if (!synth_->Busy()) silentSinceMicros_ = NowMicros();
 }
 
-void DesktopHost::HandleWindowEvent(uint8_t event)
+void DesktopHost::HandleWindowEvent(SDL_Window* window, uint8_t event)
 {
     switch (event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
         pointer_.Restart(NowMicros());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -491,6 +542,7 @@ void DesktopHost::Pump()
         pointer_.TakeBaselineIfDue(now, x, y);
     }
     bool moved = false;
+    bool displaysChanged = false;
     const uint32_t windowId = SDL_GetWindowID(window_);
     const bool input = !foreign_;  // another program's window: its owner holds the input
     bool sdlPump = !xWatch_;
@@ -517,13 +569,21 @@ void DesktopHost::Pump()
         switch (event.type) {
         case SDL_QUIT: quitRequested_ = true; break;
         case SDL_WINDOWEVENT:
-            if (event.window.windowID == windowId) HandleWindowEvent(event.window.event);
+            if (event.window.windowID == windowId) {
+                HandleWindowEvent(window_, event.window.event);
+            } else if (SDL_Window* other = others_.Find(event.window.windowID)) {
+                HandleWindowEvent(other, event.window.event);
+            }
             break;
+        case SDL_DISPLAYEVENT: displaysChanged = true; break;
         case SDL_KEYDOWN:
             keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, pending_);
             break;
         case SDL_TEXTINPUT: keys_.Text(event.text.text, pending_); break;
-        case SDL_MOUSEMOTION: moved = true; break;
+        // A window mapped under the pointer, or the pointer passing from one of the show's
+        // windows to another, may report motion without any; positions are compared on the
+        // whole desktop below.
+        case SDL_MOUSEMOTION: moved = moved || event.motion.xrel != 0 || event.motion.yrel != 0; break;
         case SDL_MOUSEBUTTONDOWN:
             if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Press(button, now)) {
                 pending_.push_back(Button(InputEvent::Kind::MouseDown, button));
@@ -540,6 +600,12 @@ void DesktopHost::Pump()
         }
     }
     if (foreign_) FollowForeignWindow();
+    if (displaysChanged && others_.Count() + 1 != static_cast<size_t>(std::max(1, SDL_GetNumVideoDisplays()))) {
+        others_.Close();
+        OpenOtherDisplays();
+        pointer_.Restart(now);
+        windowChanged_ = true;
+    }
     keys_.Flush(pending_);
     for (const uint8_t button : buttons_.Due(now)) pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
     int dx = 0;
@@ -633,10 +699,12 @@ void DesktopHost::Shutdown(int /*exitCode*/)
     CloseAudio();
     synth_.reset();
     presenter_.reset();
+    others_.Close();
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    xScreenWindow_.reset();
     if (sdlStarted_) {
         SDL_Quit();
         sdlStarted_ = false;

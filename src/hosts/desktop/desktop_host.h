@@ -1,14 +1,18 @@
-// The desktop host: the show full screen on the display that holds the pointer, or in a
-// resizable window, with keyboard, mouse and sound, on the real clock. It is the only
-// part of the system that uses SDL.
+// The desktop host: the show full screen on every display (the host's own window on the
+// one that holds the pointer, display_windows.h on the others), or in a resizable window,
+// with keyboard, mouse and sound, on the real clock. It is the only part of the system
+// that uses SDL. Under X it opens on the screen that DISPLAY names (x_screen_window.h).
 //
 // - Picture: the displayed page at 4:3, centred, presented only when the PC hands a frame
-//   over and something in it changed; the pointer is hidden.
+//   over and something in it changed; the pointer is hidden. Every window shows the same.
+// - Focus: passing between the show's windows, or lost to another program, ends nothing.
 // - Keyboard: BIOS keystrokes (key_translator.h); PrintScreen raises interrupt 05h. The
 //   window grabs the keyboard while it has focus, so that a desktop's own binding of
 //   PrintScreen does not take the key.
 // - Mouse: presses at once, releases after a shortest hold (button_hold.h); motion
-//   filtered (pointer_filter.h).
+//   filtered (pointer_filter.h) by the pointer's place on the whole desktop, so that the
+//   pointer passing into another of the show's windows is no movement; input from any of
+//   the windows counts.
 // - Closing the window or a quit request from the desktop: the host types Esc every 50 ms
 //   until the program ends, so that it ends as a key ends it, through its normal shutdown.
 // - Sound: the speaker's square wave, queued from the main thread; silent where no audio
@@ -24,7 +28,8 @@
 //   window does.
 //
 // Environment: TESSERIUM_RENDER=surface or renderer forces the way the picture is drawn
-// (by default a hardware-accelerated renderer where there is one, else the window surface).
+// (by default a hardware-accelerated renderer where there is one, else on Wayland the
+// window's own surface with shared-memory buffers, else the window surface).
 #pragma once
 
 #include <array>
@@ -40,6 +45,7 @@
 #include "hosts/common/pointer_filter.h"
 #include "hosts/common/setup_session.h"
 #include "hosts/desktop/button_hold.h"
+#include "hosts/desktop/display_windows.h"
 #include "hosts/desktop/foreign_window.h"
 #include "hosts/desktop/key_translator.h"
 #include "hosts/desktop/page_mirror.h"
@@ -47,6 +53,7 @@
 #include "hosts/desktop/tone_synth.h"
 #include "hosts/desktop/window_presenter.h"
 #include "hosts/desktop/x_connection_watch.h"
+#include "hosts/desktop/x_screen_window.h"
 #include "hosts/posix/posix_files.h"
 
 struct SDL_Window;
@@ -55,8 +62,8 @@ namespace host {
 
 struct DesktopConfig {
     bool fullScreen = true;
-    int windowWidth = 1280;  // with fullScreen false
-    int windowHeight = 960;
+    int windowWidth = 0;  // with fullScreen false; 0: as window_place.h places it
+    int windowHeight = 0;
     std::optional<uint32_t> startCentis;         // the time of day at start; none: the local time
     std::optional<uint32_t> keyAfterFrames;      // a space key once this many frames were shown
     std::optional<unsigned long> foreignWindow;  // hack mode: this X window (0: the root window)
@@ -87,7 +94,7 @@ public:
     void Shutdown(int exitCode) override;
     void EndProcess(int exitCode) override;
 
-    // How the picture is drawn: "surface" or the renderer's name.
+    // How the picture is drawn: "surface", "wayland" or the renderer's name.
     std::string PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
 
 private:
@@ -98,9 +105,11 @@ private:
     void CloseAudioIfSilent(uint64_t now);
     bool OpenForeignWindow(std::string& error);
     bool MakePresenter(std::string& error);
+    std::unique_ptr<WindowPresenter> MakePresenterFor(SDL_Window* window, std::string& why) const;
+    void OpenOtherDisplays();
     void Pump();
     void FollowForeignWindow();
-    void HandleWindowEvent(uint8_t event);
+    void HandleWindowEvent(SDL_Window* window, uint8_t event);
     void Draw(const Frame& shown);
     void DrawHeldFrame(uint64_t now);
     void ShowFrame(bool all);
@@ -114,8 +123,10 @@ private:
     std::chrono::steady_clock::time_point epoch_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<ForeignWindow> foreign_;  // hack mode: the window drawn into
+    std::unique_ptr<ForeignWindow> foreign_;        // hack mode: the window drawn into
+    std::unique_ptr<XScreenWindow> xScreenWindow_;  // window_ is ours, on DISPLAY's X screen
     std::unique_ptr<WindowPresenter> presenter_;
+    DisplayWindows others_;     // full screen: the windows on the other displays
     std::string render_;        // TESSERIUM_RENDER: "surface", "renderer" or "" to choose
     bool tryRenderer_ = false;  // choosing: a hardware renderer exists
 
@@ -127,7 +138,7 @@ private:
     int pageSelects_ = 0;
 
     std::deque<InputEvent> pending_;
-    std::unique_ptr<XConnectionWatch> xWatch_;  // under X: SDL reads only when there is news
+    std::unique_ptr<XConnectionWatch> xWatch_;  // X or Wayland: SDL reads only when there is news
     uint64_t lastPumpMicros_ = 0;
     uint64_t lastSdlPumpMicros_ = 0;
     uint64_t lastNewsMicros_ = 0;  // the X connection last had input

@@ -18,6 +18,24 @@ void FrameChanges::AddAll()
     for (int y = 0; y < FrameHeight; ++y) Add(y, 0, FrameWidth - 1);
 }
 
+void MergeChanges(const FrameChanges& a, const FrameChanges& b, FrameChanges& out)
+{
+    out.Clear();
+    const int first = std::min(a.firstRow, b.firstRow);
+    const int last = std::max(a.lastRow, b.lastRow);
+    for (int y = std::max(first, 0); y <= last; ++y) {
+        const std::vector<FrameChanges::Span>& left = a.rows[static_cast<size_t>(y)];
+        const std::vector<FrameChanges::Span>& right = b.rows[static_cast<size_t>(y)];
+        size_t i = 0;
+        size_t j = 0;
+        while (i < left.size() || j < right.size()) {
+            const bool fromLeft = j == right.size() || (i < left.size() && left[i].first <= right[j].first);
+            const FrameChanges::Span& span = fromLeft ? left[i++] : right[j++];
+            out.Add(y, span.first, span.last);
+        }
+    }
+}
+
 namespace {
 
 uint16_t ColourMask(const std::array<bool, 16>& colours)

@@ -39,6 +39,9 @@ struct FrameChanges {
     void AddAll();
 };
 
+// The pixels changed in a or in b (or both): out holds both, spans joined as Add joins them.
+void MergeChanges(const FrameChanges& a, const FrameChanges& b, FrameChanges& out);
+
 // Finds the pixels whose colour number differs between now and before (FramePixels
 // each), or whose colour number shows another colour than before (recoloured).
 void FindChanges(const uint8_t* now, const uint8_t* before, const std::array<bool, 16>& recoloured,

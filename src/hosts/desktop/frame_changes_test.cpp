@@ -35,6 +35,37 @@ std::vector<std::pair<int, int>> Spans(const FrameChanges& changes, int row)
     return spans;
 }
 
+// What a picture drawn two frames ago lacks: the changes of both frames since.
+TEST(MergeChanges, HoldsTheSpansOfBothInOrder)
+{
+    FrameChanges a;
+    a.Add(3, 100, 110);
+    a.Add(3, 300, 300);
+    a.Add(7, 5, 6);
+    FrameChanges b;
+    b.Add(3, 50, 60);
+    b.Add(3, 105, 200);  // overlaps a's first
+    b.Add(200, 639, 639);
+    FrameChanges out;
+    out.Add(100, 0, 639);  // what was there before goes
+    MergeChanges(a, b, out);
+    using Spans = std::vector<std::pair<int, int>>;
+    const auto spans = [&](int row) {
+        Spans all;
+        for (const FrameChanges::Span& span : out.rows[static_cast<size_t>(row)])
+            all.emplace_back(span.first, span.last);
+        return all;
+    };
+    EXPECT_EQ(spans(3), (Spans{{50, 60}, {100, 200}, {300, 300}}));
+    EXPECT_EQ(spans(7), (Spans{{5, 6}}));
+    EXPECT_EQ(spans(200), (Spans{{639, 639}}));
+    EXPECT_TRUE(spans(100).empty());
+    EXPECT_EQ(out.firstRow, 3);
+    EXPECT_EQ(out.lastRow, 200);
+    MergeChanges(FrameChanges{}, FrameChanges{}, out);
+    EXPECT_TRUE(out.Empty());
+}
+
 TEST(FindChanges, GroupsOfEightThatChangedInNumberOrInColour)
 {
     std::vector<uint8_t> before(FramePixels, 0);

@@ -1,6 +1,7 @@
 // Puts the shown page into the window: scaled to 4:3 (see picture_scaler.h), centred,
-// black around it. Two ways exist: the window surface, drawn in software and handed to
-// the window system without OpenGL, and an SDL renderer on a hardware-accelerated driver.
+// black around it. Three ways exist: the window surface, drawn in software and handed to
+// the X server without OpenGL; on Wayland, buffers of shared memory on the window's own
+// surface, also without OpenGL; and an SDL renderer on a hardware-accelerated driver.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,17 @@ public:
     // Present draws everything, bars included.
     virtual void WindowChanged() = 0;
 
-    // "surface" or the SDL renderer's name.
+    // "surface", "wayland" or the SDL renderer's name.
     virtual std::string Name() const = 0;
 };
 
 // The window surface without OpenGL. Returns nullptr with error when the window has none.
 std::unique_ptr<WindowPresenter> MakeSurfacePresenter(SDL_Window* window, std::string& error);
+
+// Shared-memory buffers on the window's own Wayland surface, without OpenGL. Returns
+// nullptr with error when the window is no Wayland window or the compositor has no
+// shared memory.
+std::unique_ptr<WindowPresenter> MakeWaylandPresenter(SDL_Window* window, std::string& error);
 
 // An SDL renderer (vsync where the driver honours it). Returns nullptr with error when
 // no renderer can be made, or when requireHardware and the only one is drawn in software

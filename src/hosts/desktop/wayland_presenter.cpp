@@ -1,0 +1,259 @@
+// The picture on Wayland without OpenGL: SDL keeps the window, its input and its sound,
+// and the host attaches shared-memory buffers (wl_shm) to the window's own wl_surface. Two
+// buffers, so that one can be drawn while the compositor still reads the other: the one
+// shown last when the compositor has let it go, which lacks only the new picture's
+// changes, else the other, drawn two pictures ago, which lacks the changes of both since.
+// Those pixels are drawn again, from the frame now shown, and no others. The compositor
+// is told of the changed rectangle alone. (SDL itself loads EGL for every Wayland window
+// it makes; nothing is drawn through it.)
+//
+// The host's objects (the shared-memory global, the buffers) live on an event queue of
+// their own, so that SDL's reading of the display never runs the host's listeners, and
+// the host dispatches them only here.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <wayland-client.h>
+
+#include "hosts/desktop/picture_scaler.h"
+#include "hosts/desktop/window_presenter.h"
+
+namespace host {
+
+namespace {
+
+class WaylandPresenter : public WindowPresenter {
+public:
+    WaylandPresenter(SDL_Window* window, wl_display* display, wl_surface* surface)
+        : window_(window), display_(display), surface_(surface)
+    {}
+    ~WaylandPresenter() override;
+
+    bool Bind(std::string& error);
+    bool Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error) override;
+    void WindowChanged() override { redrawAll_ = true; }
+    std::string Name() const override { return "wayland"; }
+
+    // The listeners of the registry and of the buffers.
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    static void GlobalRemove(void*, wl_registry*, uint32_t) {}
+    static void Released(void* data, wl_buffer* buffer);
+
+private:
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        uint32_t* pixels = nullptr;
+        bool busy = false;     // the compositor may still read it
+        uint64_t drawnAt = 0;  // the picture it last took, counted from 1; 0: none
+    };
+
+    void DispatchOwn();
+    bool Layout(int width, int height, std::string& error);
+    void FreeBuffers();
+
+    SDL_Window* window_;
+    wl_display* display_;
+    wl_surface* surface_;
+    wl_event_queue* queue_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    void* memory_ = nullptr;
+    size_t memoryBytes_ = 0;
+    Buffer buffers_[2];
+    int last_ = 0;              // the buffer shown last
+    uint64_t pictures_ = 0;     // pictures drawn so far
+    FrameChanges lastChanges_;  // what the last of them changed
+    FrameChanges bothChanges_;  // that and what the next one changes
+    PictureRect picture_;
+    PictureScaler scaler_;
+    bool redrawAll_ = true;
+};
+
+const wl_registry_listener RegistryListener{&WaylandPresenter::Global, &WaylandPresenter::GlobalRemove};
+const wl_buffer_listener BufferListener{&WaylandPresenter::Released};
+
+void WaylandPresenter::Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+{
+    auto* self = static_cast<WaylandPresenter*>(data);
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !self->shm_) {
+        self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    }
+}
+
+void WaylandPresenter::Released(void* data, wl_buffer* buffer)
+{
+    auto* self = static_cast<WaylandPresenter*>(data);
+    for (Buffer& b : self->buffers_) {
+        if (b.buffer == buffer) b.busy = false;
+    }
+}
+
+bool WaylandPresenter::Bind(std::string& error)
+{
+    queue_ = wl_display_create_queue(display_);
+    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+    if (!queue_ || !wrapped) {
+        error = "cannot make an event queue on the Wayland display";
+        if (wrapped) wl_proxy_wrapper_destroy(wrapped);
+        return false;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
+    registry_ = wl_display_get_registry(wrapped);
+    wl_proxy_wrapper_destroy(wrapped);
+    wl_registry_add_listener(registry_, &RegistryListener, this);
+    if (wl_display_roundtrip_queue(display_, queue_) < 0 || !shm_) {
+        error = "the Wayland compositor offers no shared-memory buffers";
+        return false;
+    }
+    return true;
+}
+
+WaylandPresenter::~WaylandPresenter()
+{
+    FreeBuffers();
+    if (shm_) wl_shm_destroy(shm_);
+    if (registry_) wl_registry_destroy(registry_);
+    if (queue_) {
+        wl_display_flush(display_);
+        wl_event_queue_destroy(queue_);
+    }
+}
+
+void WaylandPresenter::FreeBuffers()
+{
+    for (Buffer& b : buffers_) {
+        if (b.buffer) wl_buffer_destroy(b.buffer);
+        b = Buffer{};
+    }
+    if (memory_) munmap(memory_, memoryBytes_);
+    memory_ = nullptr;
+    memoryBytes_ = 0;
+}
+
+// Reads what the compositor sent for the host's queue (buffers released), without waiting.
+void WaylandPresenter::DispatchOwn()
+{
+    while (wl_display_prepare_read_queue(display_, queue_) != 0) wl_display_dispatch_queue_pending(display_, queue_);
+    wl_display_flush(display_);
+    pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
+    if (poll(&socket, 1, 0) > 0) {
+        wl_display_read_events(display_);
+    } else {
+        wl_display_cancel_read(display_);
+    }
+    wl_display_dispatch_queue_pending(display_, queue_);
+}
+
+bool WaylandPresenter::Layout(int width, int height, std::string& error)
+{
+    FreeBuffers();
+    width_ = width;
+    height_ = height;
+    picture_ = FitPicture(width, height);
+    scaler_.Resize(picture_.width, picture_.height);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    const size_t bufferBytes = stride * static_cast<size_t>(height);
+    memoryBytes_ = bufferBytes * 2;
+    const int fd = memfd_create("tesserium-picture", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(memoryBytes_)) != 0) {
+        if (fd >= 0) close(fd);
+        memoryBytes_ = 0;
+        error = "cannot make the picture's shared memory";
+        return false;
+    }
+    memory_ = mmap(nullptr, memoryBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory_ == MAP_FAILED) {
+        memory_ = nullptr;
+        close(fd);
+        memoryBytes_ = 0;
+        error = "cannot map the picture's shared memory";
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(memoryBytes_));
+    close(fd);
+    for (int i = 0; i < 2; ++i) {
+        Buffer& b = buffers_[i];
+        b.pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory_) + bufferBytes * static_cast<size_t>(i));
+        std::memset(b.pixels, 0, bufferBytes);  // black bars
+        b.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(bufferBytes * static_cast<size_t>(i)), width,
+                                             height, static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+        wl_buffer_add_listener(b.buffer, &BufferListener, this);
+    }
+    wl_shm_pool_destroy(pool);
+    return true;
+}
+
+bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error)
+{
+    DispatchOwn();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (width <= 0 || height <= 0) return true;  // not configured yet
+    if (redrawAll_ || width != width_ || height != height_ || !memory_) {
+        if (!Layout(width, height, error)) return false;
+        redrawAll_ = false;
+    }
+    if (picture_.width == 0) return true;
+    // The buffer shown last, once the compositor has let it go, needs only this picture's
+    // changes; else the other one.
+    Buffer* target = &buffers_[last_];
+    if (target->busy) target = &buffers_[1 - last_];
+    if (target->busy) {
+        // The compositor holds both: this picture is skipped, and each is drawn whole next.
+        for (Buffer& b : buffers_) b.drawnAt = 0;
+        return true;
+    }
+    uint32_t* picture = target->pixels + static_cast<size_t>(picture_.y) * static_cast<size_t>(width_) + picture_.x;
+    PictureRect drawn;
+    if (target->drawnAt == 0 || target->drawnAt + 1 < pictures_) {
+        scaler_.Scale(frame, 0, picture_.height - 1, picture, width_);
+        drawn = PictureRect{0, 0, picture_.width, picture_.height};
+    } else if (target->drawnAt == pictures_) {  // it took the last picture too
+        if (changed.Empty()) return true;
+        drawn = scaler_.ScaleChanges(frame, changed, picture, width_);
+    } else {  // it took the one before
+        MergeChanges(lastChanges_, changed, bothChanges_);
+        if (bothChanges_.Empty()) return true;
+        drawn = scaler_.ScaleChanges(frame, bothChanges_, picture, width_);
+    }
+    lastChanges_ = changed;
+    target->drawnAt = ++pictures_;
+    if (drawn.width == 0) drawn = PictureRect{0, 0, 1, 1};  // committed all the same: the buffer is shown
+    wl_surface_attach(surface_, target->buffer, 0, 0);
+    wl_surface_damage_buffer(surface_, picture_.x + drawn.x, picture_.y + drawn.y, drawn.width, drawn.height);
+    wl_surface_commit(surface_);
+    target->busy = true;
+    last_ = target == &buffers_[0] ? 0 : 1;
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+        error = "the Wayland display's connection failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowPresenter> MakeWaylandPresenter(SDL_Window* window, std::string& error)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.display ||
+        !info.info.wl.surface) {
+        error = "the window is no Wayland window";
+        return nullptr;
+    }
+    auto presenter = std::make_unique<WaylandPresenter>(window, info.info.wl.display, info.info.wl.surface);
+    if (!presenter->Bind(error)) return nullptr;
+    return presenter;
+}
+
+}  // namespace host
