@@ -101,7 +101,7 @@ TEST(ParseHostOptions, AcceptsEveryOption)
          [](const HostOptions& o) { return o.setup && !o.window && o.windowWidth == 640; }},
         {"--headless --geometry 640x480", [](const HostOptions& o) { return o.headless && !o.window; }},
         {"--geometry 640x480 -root", [](const HostOptions& o) { return o.root && !o.window; }},
-        {"--window", [](const HostOptions& o) { return o.window && o.windowWidth == 1280 && o.windowHeight == 960; }},
+        {"--window", [](const HostOptions& o) { return o.window && o.windowWidth == 0 && o.windowHeight == 0; }},
         {"--frames 5 --frames 7", [](const HostOptions& o) { return o.frames == 7u; }},  // the last one holds
         {"--headless --time 01:02:03.04 --input in.txt --record rec --frames 3 --cpu 286 --no-mouse",
          [](const HostOptions& o) {
