@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "hosts/desktop/frame_changes.h"
-#include "hosts/desktop/page_mirror.h"
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/frame_changes.h"
+#include "hosts/common/page_mirror.h"
+#include "hosts/common/picture_scaler.h"
 
 namespace {
 

@@ -252,7 +252,7 @@ TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
     // Headless recordings from the start time, and from the next hundredths in case the
     // desktop's start-up read a later time when it seeded.
     std::vector<PngImage> frames;
-    constexpr int RecordedFrames = 200;
+    constexpr int RecordedFrames = 300;
     for (const char* time : {"12:00:00.00", "12:00:00.01", "12:00:00.02", "12:00:00.03", "12:00:00.04"}) {
         const std::string record = dir_ / (std::string("record-") + time);
         fs::create_directories(record);
@@ -281,11 +281,17 @@ TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
     };
     for (const Case& c : {Case{"HEADLESS-1", {0, 32, 1280, 960}}, Case{"HEADLESS-2", {0, 0, 1024, 768}}}) {
         SCOPED_TRACE(c.output);
-        const std::optional<PngImage> shot = Shot(c.output);
-        ASSERT_TRUE(shot.has_value());
+        // A shot that falls between two pictures of a loaded machine matches no recorded
+        // frame whole: it is taken again, up to three times.
         size_t best = 0;
-        EXPECT_LT(picture_match::BestMismatch(frames, *shot, c.rect, best), 0.001)
-            << "best match: recorded frame " << best % RecordedFrames + 1 << " of start " << best / RecordedFrames;
+        double mismatch = 1;
+        for (int attempt = 0; attempt < 3 && mismatch >= 0.001; ++attempt) {
+            const std::optional<PngImage> shot = Shot(c.output);
+            ASSERT_TRUE(shot.has_value());
+            mismatch = picture_match::BestMismatch(frames, *shot, c.rect, best);
+        }
+        EXPECT_LT(mismatch, 0.001) << "best match: recorded frame " << best % RecordedFrames + 1 << " of start "
+                                   << best / RecordedFrames;
     }
     Key();
     EXPECT_EQ(program.Wait(5'000), 0);

@@ -19,7 +19,7 @@
 
 #include "e2e/desktop_session.h"
 #include "e2e/program_folder.h"
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 
 namespace {
 

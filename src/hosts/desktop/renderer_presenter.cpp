@@ -7,7 +7,7 @@
 #include <cctype>
 #include <vector>
 
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {

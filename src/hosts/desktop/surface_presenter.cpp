@@ -5,7 +5,7 @@
 // times more than this.
 #include <SDL.h>
 
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {

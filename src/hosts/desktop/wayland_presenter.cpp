@@ -21,7 +21,7 @@
 #include <cstring>
 #include <wayland-client.h>
 
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {

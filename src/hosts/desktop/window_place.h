@@ -3,7 +3,7 @@
 // round and room above it for the window manager's title bar, centred in that area.
 #pragma once
 
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/frame.h"
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 
 struct SDL_Window;
 

@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "host/host.h"
+#include "hosts/common/button_hold.h"
+#include "hosts/common/page_mirror.h"
+#include "hosts/common/picture_scaler.h"
 #include "hosts/common/pointer_filter.h"
 #include "hosts/common/setup_session.h"
-#include "hosts/desktop/button_hold.h"
-#include "hosts/desktop/page_mirror.h"
-#include "hosts/desktop/picture_scaler.h"
-#include "hosts/desktop/sound_clock.h"
-#include "hosts/desktop/tone_synth.h"
+#include "hosts/common/sound_clock.h"
+#include "hosts/common/tone_synth.h"
 #include "hosts/windows/saver_keys.h"
 #include "hosts/windows/saver_options.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/page_mirror.h"
+#include "hosts/common/page_mirror.h"
 
 #include <gtest/gtest.h>
 

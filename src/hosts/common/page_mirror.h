@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/frame.h"
-#include "hosts/desktop/frame_changes.h"
+#include "hosts/common/frame_changes.h"
 
 namespace host {
 

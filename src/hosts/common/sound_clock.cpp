@@ -1,4 +1,4 @@
-#include "hosts/desktop/sound_clock.h"
+#include "hosts/common/sound_clock.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/tone_synth.h"
+#include "hosts/common/tone_synth.h"
 
 #include <gtest/gtest.h>
 

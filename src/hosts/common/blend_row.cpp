@@ -1,4 +1,4 @@
-#include "hosts/desktop/blend_row.h"
+#include "hosts/common/blend_row.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

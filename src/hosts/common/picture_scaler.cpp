@@ -1,9 +1,9 @@
-#include "hosts/desktop/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/desktop/blend_row.h"
+#include "hosts/common/blend_row.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/frame_changes.h"
+#include "hosts/common/frame_changes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "hosts/desktop/button_hold.h"
+#include "hosts/common/button_hold.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/blend_row.h"
+#include "hosts/common/blend_row.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "hosts/desktop/sound_clock.h"
+#include "hosts/common/sound_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "hosts/desktop/tone_synth.h"
+#include "hosts/common/tone_synth.h"
 
 namespace host {
 namespace {
