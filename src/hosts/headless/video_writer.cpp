@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "hosts/common/picture_scaler.h"
 #include "hosts/headless/export_file.h"
 #include "hosts/headless/export_timeline.h"
 #include "hosts/headless/monitor_picture.h"
@@ -217,8 +218,9 @@ struct VideoWriter::Encoder {
     CodecPtr codec;
     FramePtr picture;  // the encoder's input, in its pixel format
     PacketPtr packet{av_packet_alloc()};
-    std::unique_ptr<MonitorScaler> scaler;
-    std::vector<uint32_t> argbPicture;
+    PictureScaler scaler;
+    PictureRect place;                  // the 4:3 picture in the video's frame
+    std::vector<uint32_t> argbPicture;  // the video's frame, black around the picture
 
     uint64_t firstMicros = 0;
     bool started = false;
@@ -305,8 +307,9 @@ struct VideoWriter::Encoder {
             error = Failure(AvError(code));
             return false;
         }
-        scaler = std::make_unique<MonitorScaler>(width, height);
-        argbPicture.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        place = FitPicture(width, height);
+        scaler.Resize(place.width, place.height);
+        argbPicture.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
         return OpenOutput(output, error);
     }
 
@@ -354,13 +357,16 @@ struct VideoWriter::Encoder {
     {
         for (; pending && nextSlot < untilSlot; ++nextSlot) {
             if (!converted) {
-                scaler->Scale(colours.data(), argb, argbPicture.data(), scaler->Width());
+                IndexedFrame page{colours.data(), argb};
+                scaler.Scale(page, 0, place.height - 1,
+                             argbPicture.data() + static_cast<size_t>(place.y) * picture->width + place.x,
+                             picture->width);
                 int code = av_frame_make_writable(picture.get());
                 if (code < 0) {
                     error = Failure(AvError(code));
                     return false;
                 }
-                ToYuv420(argbPicture.data(), scaler->Width(), scaler->Height(), *picture);
+                ToYuv420(argbPicture.data(), picture->width, picture->height, *picture);
                 converted = true;
             }
             picture->pts = nextSlot;
