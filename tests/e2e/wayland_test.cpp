@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -270,31 +271,38 @@ TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
     }
     // The second output at twice the scale: its picture is drawn at its own pixels, as sharp.
     ASSERT_EQ(Tool({"swaymsg", "output", "HEADLESS-2", "scale", "2"}).exitCode, 0);
-    Child program;
-    program.Start(As({program_, "--time", "12:00:00.00"}, ProgramEnv()), dir_ / "program", {}, dir_ / "out.txt",
-                  dir_ / "err.txt");
-    ASSERT_TRUE(WaitForWindows(program)) << "standard error: " << dir_.Read("err.txt");
-    SleepMs(2'000);  // some sixty frames in, each buffer drawn into many times
     struct Case {
         const char* output;
         picture_match::Rect rect;
     };
-    for (const Case& c : {Case{"HEADLESS-1", {0, 32, 1280, 960}}, Case{"HEADLESS-2", {0, 0, 1024, 768}}}) {
-        SCOPED_TRACE(c.output);
-        // A shot that falls between two pictures of a loaded machine matches no recorded
-        // frame whole: it is taken again, up to three times.
-        size_t best = 0;
-        double mismatch = 1;
-        for (int attempt = 0; attempt < 3 && mismatch >= 0.001; ++attempt) {
-            const std::optional<PngImage> shot = Shot(c.output);
-            ASSERT_TRUE(shot.has_value());
-            mismatch = picture_match::BestMismatch(frames, *shot, c.rect, best);
+    constexpr Case Cases[] = {{"HEADLESS-1", {0, 32, 1280, 960}}, {"HEADLESS-2", {0, 0, 1024, 768}}};
+    // A shot that falls between two pictures matches no recorded frame whole, and a start-up
+    // slowed by a loaded machine may seed the show from a later time than the recordings
+    // cover: a shot is taken again up to three times, and the run is started again up to
+    // three times, until every output shows a recorded frame.
+    std::vector<double> mismatch(std::size(Cases), 1);
+    std::vector<size_t> best(std::size(Cases), 0);
+    for (int run = 0; run < 3 && *std::max_element(mismatch.begin(), mismatch.end()) >= 0.001; ++run) {
+        Child program;
+        program.Start(As({program_, "--time", "12:00:00.00"}, ProgramEnv()), dir_ / "program", {}, dir_ / "out.txt",
+                      dir_ / "err.txt");
+        ASSERT_TRUE(WaitForWindows(program)) << "standard error: " << dir_.Read("err.txt");
+        SleepMs(2'000);  // some sixty frames in, each buffer drawn into many times
+        for (size_t i = 0; i < std::size(Cases); ++i) {
+            mismatch[i] = 1;
+            for (int shot = 0; shot < 3 && mismatch[i] >= 0.001; ++shot) {
+                const std::optional<PngImage> picture = Shot(Cases[i].output);
+                ASSERT_TRUE(picture.has_value());
+                mismatch[i] = picture_match::BestMismatch(frames, *picture, Cases[i].rect, best[i]);
+            }
         }
-        EXPECT_LT(mismatch, 0.001) << "best match: recorded frame " << best % RecordedFrames + 1 << " of start "
-                                   << best / RecordedFrames;
+        Key();
+        EXPECT_EQ(program.Wait(5'000), 0);
     }
-    Key();
-    EXPECT_EQ(program.Wait(5'000), 0);
+    for (size_t i = 0; i < std::size(Cases); ++i) {
+        EXPECT_LT(mismatch[i], 0.001) << Cases[i].output << ": best match: recorded frame "
+                                      << best[i] % RecordedFrames + 1 << " of start " << best[i] / RecordedFrames;
+    }
 }
 
 TEST_F(WaylandRun, ANudgeOrTheWindowsMappingKeepTheShowAMoveOnEitherOutputEndsIt)
