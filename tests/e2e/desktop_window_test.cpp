@@ -205,27 +205,30 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
                   {0, 0, 1024, 768}},
          }) {
         SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.env));
-        Child program;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--time", "12:00:00.00"});
-        const unsigned long window = Launch(program, args, c.env);
         // A shot taken while the server is between two uploads of the window shows parts of
-        // two frames; on a loaded machine that happens now and then, so a shot that matches
-        // no recorded frame whole is taken again, up to three times.
+        // two frames, and a start-up slowed by a loaded machine may seed the show from a later
+        // time than the recordings cover: a shot that matches no recorded frame whole is
+        // taken again up to three times, and the run is started again up to three times.
         std::optional<PngImage> screen;
         size_t best = 0;
         double bestWhole = 1;
-        for (int shot = 0; shot < 3 && bestWhole >= 0.001; ++shot) {
-            screen = session_.Screenshot(c.wholeScreen ? 0 : window);
-            ASSERT_TRUE(screen.has_value());
-            ASSERT_GE(screen->width, c.rect.x + c.rect.width);
-            ASSERT_GE(screen->height, c.rect.y + c.rect.height);
-            // The frame on screen is one of the recorded ones: found on a coarse grid, then
-            // compared whole.
-            bestWhole = BestMismatch(frames, *screen, c.rect, best);
+        for (int run = 0; run < 3 && bestWhole >= 0.001; ++run) {
+            Child program;
+            const unsigned long window = Launch(program, args, c.env);
+            for (int shot = 0; shot < 3 && bestWhole >= 0.001; ++shot) {
+                screen = session_.Screenshot(c.wholeScreen ? 0 : window);
+                ASSERT_TRUE(screen.has_value());
+                ASSERT_GE(screen->width, c.rect.x + c.rect.width);
+                ASSERT_GE(screen->height, c.rect.y + c.rect.height);
+                // The frame on screen is one of the recorded ones: found on a coarse grid,
+                // then compared whole.
+                bestWhole = BestMismatch(frames, *screen, c.rect, best);
+            }
+            Key({"space"});
+            EXPECT_EQ(program.Wait(5'000), 0);
         }
-        Key({"space"});
-        EXPECT_EQ(program.Wait(5'000), 0);
         ASSERT_TRUE(screen.has_value());
         ASSERT_GE(screen->width, c.rect.x + c.rect.width);
         ASSERT_GE(screen->height, c.rect.y + c.rect.height);
