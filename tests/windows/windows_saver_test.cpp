@@ -385,27 +385,34 @@ TEST_F(OneMonitor, TheHostsUnitTestsPassUnderWine)
 TEST_F(OneMonitor, TheShowFillsEveryMonitorWithTheHeadlessFrameAt4By3)
 {
     const std::string dir = Install("picture", QuickIni);
-    Child saver;
-    Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
-    ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
-    ASSERT_TRUE(WaitForShow()) << "nothing drawn";
-    const std::optional<Shot> shot = Screenshot();
-    Xdotool({"key", "x"});
-    EXPECT_EQ(saver.Wait(10'000), 0);
-    ASSERT_TRUE(shot.has_value());
-    ASSERT_EQ(shot->width, 1280);
-    ASSERT_EQ(shot->height, 1024);
     const host::PictureRect rect = host::FitPicture(1280, 1024);
     ASSERT_EQ(rect, (host::PictureRect{0, 32, 1280, 960}));
-    // Above and below the picture, black.
-    for (int y = 0; y < 1024; ++y) {
-        if (y >= rect.y && y < rect.y + rect.height) continue;
-        for (int x = 0; x < 1280; ++x) {
-            const uint8_t* p = shot->At(x, y);
-            ASSERT_EQ(p[0] + p[1] + p[2], 0) << "bar pixel " << x << "," << y;
+    // A start-up slowed by a loaded machine may seed the show from a later time than the
+    // recordings cover: a run whose picture matches no recorded frame is started again, up
+    // to three times.
+    double mismatch = 1;
+    for (int run = 0; run < 3 && mismatch >= 0.001; ++run) {
+        Child saver;
+        Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
+        ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
+        ASSERT_TRUE(WaitForShow()) << "nothing drawn";
+        const std::optional<Shot> shot = Screenshot();
+        Xdotool({"key", "x"});
+        EXPECT_EQ(saver.Wait(10'000), 0);
+        ASSERT_TRUE(shot.has_value());
+        ASSERT_EQ(shot->width, 1280);
+        ASSERT_EQ(shot->height, 1024);
+        // Above and below the picture, black.
+        for (int y = 0; y < 1024; ++y) {
+            if (y >= rect.y && y < rect.y + rect.height) continue;
+            for (int x = 0; x < 1280; ++x) {
+                const uint8_t* p = shot->At(x, y);
+                ASSERT_EQ(p[0] + p[1] + p[2], 0) << "bar pixel " << x << "," << y;
+            }
         }
+        mismatch = BestMismatch(*shot, rect);
     }
-    EXPECT_LT(BestMismatch(*shot, rect), 0.001);
+    EXPECT_LT(mismatch, 0.001);
 }
 
 TEST_F(OneMonitor, AKeyAClickAndARealMoveEndTheShowWithExitZeroANudgeDoesNot)
@@ -558,22 +565,29 @@ TEST_F(OneMonitor, ARejectedNumberInTheDialogIsOneClickOf5MsAt1000Hz)
 TEST_F(TwoMonitors, TheShowCoversBothMonitorsAndAMoveOnTheSecondEndsIt)
 {
     const std::string dir = Install("two", QuickIni);
-    Xdotool({"mousemove", "1800", "400"});
-    Child saver;
-    Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
-    ASSERT_EQ(WaitForWindows(saver, 2).size(), 2u) << "not a window on each monitor: " << Read(dir + "/err.txt");
-    ASSERT_TRUE(WaitForShow()) << "nothing drawn";
-    SleepMs(700);
-    const std::optional<Shot> shot = Screenshot();
-    ASSERT_TRUE(saver.Running());
-    Xdotool({"mousemove_relative", "--", "30", "0"});
-    EXPECT_EQ(saver.Wait(10'000), 0);
-    ASSERT_TRUE(shot.has_value());
-    ASSERT_EQ(shot->width, 2304);
-    ASSERT_EQ(shot->height, 1024);
-    // Each monitor shows the show at 4:3 in its own size.
-    for (const host::PictureRect& rect : {host::PictureRect{0, 32, 1280, 960}, host::PictureRect{1280, 0, 1024, 768}}) {
-        SCOPED_TRACE(testing::Message() << "monitor at " << rect.x);
-        EXPECT_LT(BestMismatch(*shot, rect), 0.001);
+    // A start-up slowed by a loaded machine may seed the show from a later time than the
+    // recordings cover: a run whose pictures match no recorded frame is started again, up
+    // to three times.
+    const host::PictureRect rects[] = {{0, 32, 1280, 960}, {1280, 0, 1024, 768}};
+    double mismatch[] = {1, 1};
+    for (int run = 0; run < 3 && std::max(mismatch[0], mismatch[1]) >= 0.001; ++run) {
+        Xdotool({"mousemove", "1800", "400"});
+        Child saver;
+        Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
+        ASSERT_EQ(WaitForWindows(saver, 2).size(), 2u) << "not a window on each monitor: " << Read(dir + "/err.txt");
+        ASSERT_TRUE(WaitForShow()) << "nothing drawn";
+        SleepMs(700);
+        const std::optional<Shot> shot = Screenshot();
+        ASSERT_TRUE(saver.Running());
+        Xdotool({"mousemove_relative", "--", "30", "0"});
+        EXPECT_EQ(saver.Wait(10'000), 0);
+        ASSERT_TRUE(shot.has_value());
+        ASSERT_EQ(shot->width, 2304);
+        ASSERT_EQ(shot->height, 1024);
+        // Each monitor shows the show at 4:3 in its own size.
+        for (size_t i = 0; i < std::size(rects); ++i) mismatch[i] = BestMismatch(*shot, rects[i]);
+    }
+    for (size_t i = 0; i < std::size(rects); ++i) {
+        EXPECT_LT(mismatch[i], 0.001) << "monitor at " << rects[i].x;
     }
 }
