@@ -5,8 +5,8 @@
 #
 #   pacing      WINDOWS_BUILD/bench/frame_pacing.exe: the time between shown frames on the
 #               host's clock over FRAMES frames (default 600) and how late its waits end;
-#               target: a mean of 33.0 ms, none longer than three retraces (43.9 ms: a
-#               missed retrace makes a frame 47 ms or more)
+#               target: a mean of at most 33.33 ms (the show's 33-tick floor is 33.0 ms),
+#               none longer than 34.5 ms
 #   saver       tesserium.scr /s: the saver's process, Wine's server and its desktop
 #               process (explorer.exe), and the X server
 #   desktop     the native build's tesserium full screen: the process and the X server
@@ -120,7 +120,7 @@ done
 
 mean=$(sed -n 's/.*frames [0-9]*  mean \([0-9.]*\) ms.*/\1/p' <<< "$pacing")
 longest=$(sed -n 's/.*longest \([0-9.]*\) ms.*/\1/p' <<< "$pacing")
-if [[ -z $mean || -z $longest ]] || ! awk -v m="$mean" -v l="$longest" 'BEGIN { exit !(m > 32.9 && m < 33.2 && l < 43.9) }'; then
-    echo "windows_cpu: frame pacing missed its target (mean 33.0 ms, none over 43.9 ms)" >&2
+if [[ -z $mean || -z $longest ]] || ! awk -v m="$mean" -v l="$longest" 'BEGIN { exit !(m > 32.9 && m <= 33.33 && l <= 34.5) }'; then
+    echo "windows_cpu: frame pacing missed its target (a mean of at most 33.33 ms, none over 34.5 ms)" >&2
     exit 2
 fi
