@@ -34,6 +34,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/x_session.sh"
 build=$(realpath "${1:-$root/build}")
 old=${2:+$(realpath "$2")}
 seconds=${SECONDS_PER_RUN:-20}
@@ -42,16 +43,8 @@ hacks=/usr/libexec/xscreensaver
 for need in "$build/bin/tesserium" "$build/bin/tesserium-lib" "$hacks/strange" "$hacks/galaxy"; do
     [[ -x "$need" ]] || { echo "desktop_cpu: missing $need" >&2; exit 1; }
 done
-command -v Xvfb > /dev/null || { echo "desktop_cpu: Xvfb is not installed" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work
 
 # The floor program and the show's directory: its library of 10,922-point objects.
 cc -O2 "$root/bench/desktop_floor.c" $(sdl2-config --cflags --libs) -o "$work/desktop_floor"
@@ -69,14 +62,8 @@ if [[ -n $old ]]; then
 fi
 
 # The X server, on a display number of its own choosing.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1920x1080x24 > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "desktop_cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+bench_xvfb desktop_cpu 1920x1080x24
+export DISPLAY=$x_display
 unset WAYLAND_DISPLAY
 
 ticks_per_second=$(getconf CLK_TCK)

@@ -16,27 +16,15 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/x_session.sh"
 build=$(realpath "${1:-$root/build}")
 old=${2:+$(realpath "$2")}
 seconds=${SECONDS_PER_RUN:-5}
-command -v Xvfb > /dev/null || { echo "desktop_wakeups: Xvfb is not installed" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 > "$work/xvfb.log" 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "desktop_wakeups: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+bench_xvfb desktop_wakeups 1280x1024x24
+export DISPLAY=$x_display
 unset WAYLAND_DISPLAY
 
 # Context switches of every thread of a process so far.

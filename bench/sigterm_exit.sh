@@ -11,33 +11,21 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/x_session.sh"
 build=$(realpath "${1:-$root/build}")
 rounds=${ROUNDS:-10}
 target_ms=1000
 for need in "$build/bin/tesserium" "$build/bin/tesserium.lib"; do
     [[ -f "$need" ]] || { echo "sigterm_exit: missing $need" >&2; exit 1; }
 done
-command -v Xvfb > /dev/null || { echo "sigterm_exit: Xvfb is not installed" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work
 
 mkdir "$work/show"
 cp "$build/bin/tesserium" "$build/bin/tesserium.lib" "$work/show/"
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 > "$work/xvfb.log" 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "sigterm_exit: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+bench_xvfb sigterm_exit 1280x1024x24
+export DISPLAY=$x_display
 unset WAYLAND_DISPLAY
 
 now_ms() { date +%s%3N; }

@@ -20,6 +20,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/x_session.sh"
 build=$(realpath "${1:-$root/build}")
 seconds=${SECONDS_PER_RUN:-20}
 rounds=${ROUNDS:-3}
@@ -29,15 +30,8 @@ for need in sway Xvfb; do
 done
 [[ -x "$build/bin/tesserium" ]] || { echo "wayland_cpu: missing $build/bin/tesserium" >&2; exit 1; }
 
-work=$(mktemp -d)
+bench_work
 chmod 755 "$work"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 mkdir "$work/show" "$work/runtime"
 cp "$build/bin/tesserium" "$build/bin/tesserium.lib" "$work/show/"
@@ -62,14 +56,7 @@ for _ in $(seq 100); do ls "$work/runtime"/wayland-? > /dev/null 2>&1 && break; 
 wayland=$(basename "$(ls "$work/runtime"/wayland-? 2> /dev/null | head -n 1)")
 [[ -n $wayland ]] || { echo "wayland_cpu: sway did not start: $(cat "$work/sway.log")" >&2; exit 1; }
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "wayland_cpu: Xvfb did not start" >&2; exit 1; }
-x_display=":$(head -n 1 "$work/display")"
+bench_xvfb wayland_cpu 1280x1024x24
 
 ticks_per_second=$(getconf CLK_TCK)
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }

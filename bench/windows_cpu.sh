@@ -20,6 +20,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/x_session.sh"
 build=$(realpath "${1:-$root/build}")
 windows=$(realpath "${2:-$root/build-windows}")
 seconds=${SECONDS_PER_RUN:-12}
@@ -32,16 +33,9 @@ for tool in wine wineserver Xvfb; do
     command -v "$tool" > /dev/null || { echo "windows_cpu: $tool is not installed" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
+bench_work
 export WINEPREFIX="$windows/wine-prefix" WINEDEBUG=-all HOME="$work"
-cleanup() {
-    wineserver -k 2> /dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+bench_before_cleanup() { wineserver -k 2> /dev/null || true; }
 echo 'pcm.!default { type null }' > "$work/.asoundrc"
 
 mkdir "$work/show"
@@ -50,14 +44,8 @@ cp "$windows/bench/frame_pacing.exe" "$work/show/"
 cp "$build/bin/tesserium.lib" "$work/show/frame_pacing.lib"
 printf '[SETUP]\r\nWaitAtStartup=0\r\nIntroMessage=OFF\r\n' | tee "$work/show/tesserium.ini" > "$work/show/frame_pacing.ini"
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "windows_cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+bench_xvfb windows_cpu 1280x1024x24
+export DISPLAY=$x_display
 unset WAYLAND_DISPLAY
 
 # Wine's server first, its output away from ours; it boots the prefix once.
