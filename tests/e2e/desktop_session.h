@@ -154,6 +154,30 @@ private:
     Clock::time_point started_;
 };
 
+// Starts an X server from argv (the server and its options, without -displayfd, which is
+// added after the server), in dir with its standard error to errPath. Returns the display
+// (":N") once the server has told its number, or nothing when it has not within timeoutMs.
+inline std::optional<std::string> StartXServer(Child& server, std::vector<std::string> argv, const std::string& dir,
+                                               const std::string& errPath, int timeoutMs)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    argv.insert(argv.begin() + 1, {"-displayfd", "3"});
+    server.Start(argv, dir, {}, "/dev/null", errPath, fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&readable, 1, timeoutMs) > 0) {
+        char buffer[16];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        number.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return std::nullopt;
+    return ":" + number.substr(0, number.find('\n'));
+}
+
 // Xvfb with a window manager, the tesserium binary in a directory of its own.
 class Session {
 public:
@@ -173,23 +197,12 @@ public:
     // bare. PrintScreen is bound to openbox's action, which creates dir/openbox-took-print.
     void Start(int width = 1280, int height = 1024, bool windowManager = true)
     {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        xvfb_.Start({Which("Xvfb"), "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
-                    dir_.Path(), {}, "/dev/null", dir_ / "xvfb.log", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&readable, 1, 10'000) > 0) {
-            char buffer[16];
-            const ssize_t got = read(fds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            number.append(buffer, static_cast<size_t>(got));
-        }
-        close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start: " << dir_.Read("xvfb.log");
-        display_ = ":" + number.substr(0, number.find('\n'));
+        const std::optional<std::string> display =
+            StartXServer(xvfb_, {Which("Xvfb"), "-noreset", "-nolisten", "tcp", "-screen", "0", screen}, dir_.Path(),
+                         dir_ / "xvfb.log", 10'000);
+        ASSERT_TRUE(display.has_value()) << "Xvfb did not start: " << dir_.Read("xvfb.log");
+        display_ = *display;
         setenv("DISPLAY", display_.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         if (!windowManager) return;

@@ -63,22 +63,11 @@ protected:
     // Starts the server (argv without the -displayfd option); true once it answers.
     bool StartServer(std::vector<std::string> argv)
     {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        argv.insert(argv.begin() + 1, {"-displayfd", "3", "-noreset", "-nolisten", "tcp"});
-        server_.Start(argv, dir_.Path(), {}, "/dev/null", dir_ / "server.log", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&readable, 1, 20'000) > 0) {
-            char buffer[16];
-            const ssize_t got = read(fds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            number.append(buffer, static_cast<size_t>(got));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) return false;
-        display_ = ":" + number.substr(0, number.find('\n'));
+        argv.insert(argv.begin() + 1, {"-noreset", "-nolisten", "tcp"});
+        const std::optional<std::string> display =
+            desktop::StartXServer(server_, argv, dir_.Path(), dir_ / "server.log", 20'000);
+        if (!display) return false;
+        display_ = *display;
         unsetenv("WAYLAND_DISPLAY");
         return true;
     }

@@ -333,27 +333,16 @@ protected:
                "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
                "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Virtual 2304 1024\n"
                "  EndSubSection\nEndSection\n";
-        int fds[2];
-        if (pipe(fds) != 0) return;
         xorg_ = std::make_unique<Child>();
-        xorg_->Start({Which("Xorg"), "-displayfd", "3", "-config", conf, "-noreset", "-nolisten", "tcp", "-logfile",
-                      session_->Dir() / "xorg.log"},
-                     session_->Dir().Path(), {}, "/dev/null", session_->Dir() / "xorg.err", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&readable, 1, 20'000) > 0) {
-            char buffer[16];
-            const ssize_t got = read(fds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            number.append(buffer, static_cast<size_t>(got));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
+        const std::optional<std::string> display = desktop::StartXServer(
+            *xorg_,
+            {Which("Xorg"), "-config", conf, "-noreset", "-nolisten", "tcp", "-logfile", session_->Dir() / "xorg.log"},
+            session_->Dir().Path(), session_->Dir() / "xorg.err", 20'000);
+        if (!display) {
             skip_ = "Xorg with the dummy driver did not start: " + session_->Dir().Read("xorg.err");
             return;
         }
-        setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+        setenv("DISPLAY", display->c_str(), 1);
         const ProgramRun add = session_->Tool("xrandr", {"--addmode", "DUMMY1", "1024x768"});
         const ProgramRun layout = session_->Tool("xrandr", {"--output", "DUMMY0", "--mode", "1280x1024", "--output",
                                                             "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"});
