@@ -20,8 +20,8 @@
 
 #include "driver/tesserium_main.h"
 #include "hosts/common/host_options.h"
+#include "hosts/windows/own_path.h"
 #include "hosts/windows/settings_place.h"
-#include "hosts/windows/wide_text.h"
 #include "hosts/windows/win32_files.h"
 #include "hosts/windows/windows_host.h"
 #include "pc/machine.h"
@@ -94,10 +94,7 @@ private:
 int wmain(int argc, wchar_t** argv)
 {
     const uint32_t frames = argc > 1 ? static_cast<uint32_t>(_wtoi(argv[1])) : 600;
-    std::wstring self(MAX_PATH, L'\0');
-    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
-    std::string programPath = host::Narrow(self);
-    std::replace(programPath.begin(), programPath.end(), '\\', '/');
+    const std::string programPath = host::OwnProgramPath();
     host::Win32Files files(host::ChooseSaverSettingsPlace(
         programPath, {"", [](const std::string&) { return true; }, [](const std::string&) { return true; }}));
     host::WindowsConfig config;

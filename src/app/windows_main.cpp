@@ -3,7 +3,6 @@
 // the program, which ends the process through the machine's Terminate.
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "driver/tesserium_main.h"
 #include "hosts/common/host_options.h"
 #include "hosts/windows/exit_guard.h"
+#include "hosts/windows/own_path.h"
 #include "hosts/windows/saver_options.h"
 #include "hosts/windows/settings_place.h"
 #include "hosts/windows/wide_text.h"
@@ -32,23 +32,6 @@ void Report(const std::string& message)
         WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &wrote, nullptr))
         return;
     MessageBoxW(nullptr, host::Widen(message).c_str(), L"Tesserium", MB_OK | MB_ICONERROR);
-}
-
-// The program's own full path, with '/' between folders as the program writes paths.
-std::string OwnPath()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    std::string narrow = host::Narrow(path);
-    std::replace(narrow.begin(), narrow.end(), '\\', '/');
-    return narrow;
 }
 
 std::string AppData()
@@ -92,7 +75,7 @@ int wmain(int argc, wchar_t** argv)
         if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
     }
 
-    const std::string programPath = OwnPath();
+    const std::string programPath = host::OwnProgramPath();
     const host::SaverPlaceProbe probe{
         AppData(), [](const std::string& directory) { return host::FolderWritable(directory); },
         [](const std::string& path) {

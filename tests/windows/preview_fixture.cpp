@@ -10,7 +10,6 @@
 // the fixture under its own name, as beside any program.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -20,8 +19,8 @@
 
 #include "driver/tesserium_main.h"
 #include "hosts/common/host_options.h"
+#include "hosts/windows/own_path.h"
 #include "hosts/windows/settings_place.h"
-#include "hosts/windows/wide_text.h"
 #include "hosts/windows/win32_files.h"
 #include "hosts/windows/windows_host.h"
 #include "pc/machine.h"
@@ -124,10 +123,7 @@ int wmain(int argc, wchar_t** argv)
     const HWND parent = made.get_future().get();
     if (!parent) return 70;
 
-    std::wstring self(MAX_PATH, L'\0');
-    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
-    std::string programPath = host::Narrow(self);
-    std::replace(programPath.begin(), programPath.end(), '\\', '/');
+    const std::string programPath = host::OwnProgramPath();
     host::Win32Files files(host::ChooseSaverSettingsPlace(
         programPath, {"", [](const std::string&) { return true; }, [](const std::string&) { return true; }}));
     host::WindowsConfig config;
