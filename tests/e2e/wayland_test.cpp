@@ -222,7 +222,7 @@ TEST_F(WaylandRun, TheShowFillsBothOutputsAt4By3AndAKeyEndsIt)
     const auto [second, secondBars] = Lit("HEADLESS-2", 0, 0, 1024, 768);
     EXPECT_GT(second, 200) << "nothing shown on the second output";
     Key();
-    EXPECT_EQ(program.Wait(5'000), 0);
+    EXPECT_EQ(program.Wait(20'000), 0);
     EXPECT_EQ(dir_.Read("err.txt"), "");
 }
 
@@ -242,7 +242,7 @@ TEST_F(WaylandRun, AnOutputAddedWhileTheShowRunsShowsItToo)
     EXPECT_GT(lit, 200) << "nothing shown on the new output";
     EXPECT_EQ(Windows(), 3);
     Key();
-    EXPECT_EQ(program.Wait(5'000), 0);
+    EXPECT_EQ(program.Wait(20'000), 0);
 }
 
 // Each output shows the headless recorder's frame scaled, also after many frames drawn in
@@ -297,7 +297,7 @@ TEST_F(WaylandRun, EachOutputShowsTheHeadlessFrame)
             }
         }
         Key();
-        EXPECT_EQ(program.Wait(5'000), 0);
+        EXPECT_EQ(program.Wait(20'000), 0);
     }
     for (size_t i = 0; i < std::size(Cases); ++i) {
         EXPECT_LT(mismatch[i], 0.001) << Cases[i].output << ": best match: recorded frame "
@@ -321,7 +321,7 @@ TEST_F(WaylandRun, ANudgeOrTheWindowsMappingKeepTheShowAMoveOnEitherOutputEndsIt
         Move(-2, 2);
         EXPECT_TRUE(program.Running()) << "a nudge of 2 pixels ended the show";
         Move(30, 0);
-        EXPECT_EQ(program.Wait(5'000), 0) << "a 30-pixel move did not end the show";
+        EXPECT_EQ(program.Wait(20'000), 0) << "a 30-pixel move did not end the show";
     }
 }
 

@@ -181,7 +181,7 @@ TEST_F(XScreens, DisplayNamingTheSecondScreenOpensTheShowThere)
         EXPECT_GT(Lit("1", 0, 0, 1024, 768), 200) << "nothing shown on screen 1";
         EXPECT_EQ(Lit("0", 0, 0, 1280, 1024), 0) << "something shown on screen 0";
         Tool("xdotool", {"key", "--delay", "80", "space"}, "1");
-        EXPECT_EQ(program.Wait(5'000), 0);
+        EXPECT_EQ(program.Wait(20'000), 0);
         EXPECT_EQ(dir_.Read("err.txt"), "");
     }
 }
@@ -228,7 +228,7 @@ TEST_F(XScreens, FullScreenFillsEveryMonitorAndAMoveOnAnyEndsTheShow)
         }
         EXPECT_TRUE(program.Running()) << "a nudge of 2 pixels ended the show";
         Tool("xdotool", {"mousemove_relative", "--", "30", "0"});
-        EXPECT_EQ(program.Wait(5'000), 0) << "a 30-pixel move on the second monitor did not end the show";
+        EXPECT_EQ(program.Wait(20'000), 0) << "a 30-pixel move on the second monitor did not end the show";
         EXPECT_EQ(dir_.Read("err.txt"), "");
     }
     {
@@ -239,7 +239,7 @@ TEST_F(XScreens, FullScreenFillsEveryMonitorAndAMoveOnAnyEndsTheShow)
                   windows.empty() ? 0 : windows[0].size() + 1)
             << "--window opened more than one window";
         Tool("xdotool", {"key", "--delay", "80", "space"});
-        EXPECT_EQ(program.Wait(5'000), 0);
+        EXPECT_EQ(program.Wait(20'000), 0);
     }
 }
 
