@@ -199,6 +199,8 @@ TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
     for (const Case& c : {
              Case{{}, {}, true, {0, 32, 1280, 960}},  // black bars above and below
              Case{{"--window", "--geometry", "800x700"}, {}, false, {0, 50, 800, 600}},
+             // SDL's window surface, where the host's own shared-memory puts cannot be had.
+             Case{{"--window", "--geometry", "640x480"}, {{"TESSERIUM_RENDER", "surface"}}, false, {0, 0, 640, 480}},
              Case{{"--window", "--geometry", "1024x768"},
                   {{"TESSERIUM_RENDER", "renderer"}, {"ASAN_OPTIONS", noLeakCheck}},
                   false,

@@ -278,10 +278,11 @@ std::unique_ptr<WindowPresenter> DesktopHost::MakePresenterFor(SDL_Window* windo
         presenter = MakeSurfacePresenter(window, why);
     } else if (render_.empty()) {
         if (tryRenderer_) presenter = MakeRendererPresenter(window, true, why);
-        // SDL's own window surface on Wayland goes through OpenGL.
-        if (!presenter && SDL_GetCurrentVideoDriver() == std::string("wayland")) {
-            presenter = MakeWaylandPresenter(window, why);
-        }
+        // SDL's own window surface goes through OpenGL on Wayland, and waits for the X
+        // server after every picture.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        if (!presenter && driver == "wayland") presenter = MakeWaylandPresenter(window, why);
+        if (!presenter && driver == "x11") presenter = MakeXShmPresenter(window, why);
         if (!presenter) presenter = MakeSurfacePresenter(window, why);
     } else {
         why = "TESSERIUM_RENDER must be surface or renderer, not '" + render_ + "'";

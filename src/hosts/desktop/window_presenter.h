@@ -1,7 +1,8 @@
 // Puts the shown page into the window: scaled to 4:3 (see picture_scaler.h), centred,
-// black around it. Three ways exist: the window surface, drawn in software and handed to
-// the X server without OpenGL; on Wayland, buffers of shared memory on the window's own
-// surface, also without OpenGL; and an SDL renderer on a hardware-accelerated driver.
+// black around it. Four ways exist, all but the last drawn in software without OpenGL:
+// under X, shared memory put into the window through the host's own connection; on
+// Wayland, buffers of shared memory on the window's own surface; SDL's window surface,
+// where neither can be had; and an SDL renderer on a hardware-accelerated driver.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,15 @@ public:
     // Present draws everything, bars included.
     virtual void WindowChanged() = 0;
 
-    // "surface", "wayland" or the SDL renderer's name.
+    // "x11-shm", "wayland", "surface" or the SDL renderer's name.
     virtual std::string Name() const = 0;
 };
+
+// The window's pixels put from shared memory through a connection of the host's own to
+// the X server, without OpenGL. Returns nullptr with error when the window is no X window,
+// or the server has no shared memory for it (a server on another machine, another kind of
+// pixel).
+std::unique_ptr<WindowPresenter> MakeXShmPresenter(SDL_Window* window, std::string& error);
 
 // The window surface without OpenGL. Returns nullptr with error when the window has none.
 std::unique_ptr<WindowPresenter> MakeSurfacePresenter(SDL_Window* window, std::string& error);
