@@ -3,7 +3,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TESSERIUM_MIRROR_SSSE3 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -35,50 +38,60 @@ CellBits DifferingCells(const uint32_t* now, const uint32_t* kept)
     return bits;
 }
 
-// Adds the cells whose colours (as bits, held) include one of recoloured.
-void AddRecolouredCells(const uint16_t* held, uint16_t recoloured, CellBits& bits)
+// Adds the cells of a row (its colour numbers, one a byte) that hold one of the colours
+// recoloured (as bits of a 16-bit set).
+void AddRecolouredCellsOneByOne(const uint8_t* colours, uint16_t recoloured, CellBits& bits)
 {
-    static_assert(FrameRowCells % 8 == 0);
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(recoloured));
-    const __m128i zero = _mm_setzero_si128();
-    for (int c = 0; c < FrameRowCells; c += 8) {
-        const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held + c));
-        const __m128i none = _mm_cmpeq_epi16(_mm_and_si128(colours, wanted), zero);
-        const auto untouched = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(none, none))) & 0xFFu;
-        bits[static_cast<size_t>(c / 64)] |= uint64_t{~untouched & 0xFFu} << (c % 64);
+    for (int cell = 0; cell < FrameRowCells; ++cell) {
+        bool holds = false;
+        for (int i = 0; i < 8; ++i) holds = holds || (recoloured >> colours[8 * cell + i] & 1) != 0;
+        bits[static_cast<size_t>(cell / 64)] |= uint64_t{holds} << (cell % 64);
     }
-#else
-    for (int c = 0; c < FrameRowCells; c += 8) {
-        unsigned touched = 0;
-        for (int i = 0; i < 8; ++i) touched |= unsigned{(held[c + i] & recoloured) != 0} << i;
-        bits[static_cast<size_t>(c / 64)] |= uint64_t{touched} << (c % 64);
-    }
-#endif
 }
 
-// PairColours[a | b << 4]: the colours a and b as bits of a 16-bit set.
-constexpr std::array<uint16_t, 256> PairColours = [] {
-    std::array<uint16_t, 256> table{};
-    for (int i = 0; i < 256; ++i)
-        table[static_cast<size_t>(i)] = static_cast<uint16_t>(1u << (i & 15) | 1u << (i >> 4));
-    return table;
-}();
-
-// The colours that eight colour numbers (one a byte) hold, as bits of a 16-bit set.
-inline uint16_t ColoursOf(uint64_t numbers)
+#ifdef TESSERIUM_MIRROR_SSSE3
+// The same, sixty-four colour numbers (eight cells) at a time: a byte shuffle marks the
+// recoloured ones, and a sum of absolute differences adds up each cell's marks.
+__attribute__((target("ssse3"))) void AddRecolouredCellsByEights(const uint8_t* colours, uint16_t recoloured,
+                                                                 CellBits& bits)
 {
-    const uint64_t pairs = numbers | numbers >> 4;  // bytes 0, 2, 4, 6: two numbers each
-    return static_cast<uint16_t>(PairColours[pairs & 0xFF] | PairColours[(pairs >> 16) & 0xFF] |
-                                 PairColours[(pairs >> 32) & 0xFF] | PairColours[(pairs >> 48) & 0xFF]);
+    static_assert(FrameRowCells % 8 == 0);
+    alignas(16) uint8_t marks[16];
+    for (int c = 0; c < 16; ++c) marks[c] = (recoloured >> c & 1) != 0 ? 1 : 0;
+    const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(marks));
+    const __m128i zero = _mm_setzero_si128();
+    const auto* from = reinterpret_cast<const __m128i*>(colours);
+    for (int cell = 0; cell < FrameRowCells; cell += 8, from += 4) {
+        // Each sum: the marks of one cell, in a 64-bit lane.
+        const __m128i s0 = _mm_sad_epu8(_mm_shuffle_epi8(wanted, _mm_loadu_si128(from + 0)), zero);
+        const __m128i s1 = _mm_sad_epu8(_mm_shuffle_epi8(wanted, _mm_loadu_si128(from + 1)), zero);
+        const __m128i s2 = _mm_sad_epu8(_mm_shuffle_epi8(wanted, _mm_loadu_si128(from + 2)), zero);
+        const __m128i s3 = _mm_sad_epu8(_mm_shuffle_epi8(wanted, _mm_loadu_si128(from + 3)), zero);
+        // The eight sums (each below 9) as eight 16-bit words, then bytes.
+        const __m128i words = _mm_packs_epi32(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+        const __m128i none = _mm_cmpeq_epi16(words, zero);
+        const auto untouched = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(none, none))) & 0xFFu;
+        bits[static_cast<size_t>(cell / 64)] |= uint64_t{~untouched & 0xFFu} << (cell % 64);
+    }
+}
+
+const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+void AddRecolouredCells(const uint8_t* colours, uint16_t recoloured, CellBits& bits)
+{
+#ifdef TESSERIUM_MIRROR_SSSE3
+    if (HasSsse3) {
+        AddRecolouredCellsByEights(colours, recoloured, bits);
+        return;
+    }
+#endif
+    AddRecolouredCellsOneByOne(colours, recoloured, bits);
 }
 
 }  // namespace
 
-PageMirror::PageMirror()
-    : colours_(FramePixels, 0),
-      cells_(static_cast<size_t>(FrameHeight) * FrameRowCells, 0),
-      cellColours_(static_cast<size_t>(FrameHeight) * FrameRowCells, 1)
+PageMirror::PageMirror() : colours_(FramePixels, 0), cells_(static_cast<size_t>(FrameHeight) * FrameRowCells, 0)
 {
     palette_.fill(0xFF000000u);
 }
@@ -99,7 +112,6 @@ void PageMirror::Update(const Frame& frame, const std::array<uint32_t, 16>& pale
         if (!cells) cells = Blank.data();
         const size_t rowCell = static_cast<size_t>(y) * FrameRowCells;
         uint32_t* kept = cells_.data() + rowCell;
-        uint16_t* held = cellColours_.data() + rowCell;
         uint8_t* colours = colours_.data() + static_cast<size_t>(y) * FrameWidth;
 
         // A cell that changed is eight pixels that look different: they are converted.
@@ -114,11 +126,10 @@ void PageMirror::Update(const Frame& frame, const std::array<uint32_t, 16>& pale
                 kept[column] = cells[column];
                 const uint64_t numbers = Frame::CellColourNumbers(cells[column]);
                 std::memcpy(colours + 8 * column, &numbers, sizeof numbers);
-                held[column] = ColoursOf(numbers);
             }
         }
         // So is an unchanged cell that holds a colour that changed.
-        if (recoloured != 0) AddRecolouredCells(held, recoloured, changed);
+        if (recoloured != 0) AddRecolouredCells(colours, recoloured, changed);
         // Runs of changed cells become spans; a run that a word boundary cuts joins again.
         for (size_t word = 0; word < changed.size(); ++word) {
             uint64_t left = changed[word];

@@ -26,8 +26,7 @@ public:
 
 private:
     std::vector<uint8_t> colours_;
-    std::vector<uint32_t> cells_;        // FrameRowCells a row
-    std::vector<uint16_t> cellColours_;  // the colours each cell holds, as bits
+    std::vector<uint32_t> cells_;  // FrameRowCells a row
     std::array<uint32_t, 16> palette_{};
     bool valid_ = false;
 };
