@@ -193,14 +193,16 @@ public:
     // Tools every desktop run needs.
     static std::string Missing() { return MissingTools({"Xvfb", "openbox", "xdotool", "import", "wmctrl"}); }
 
-    // Starts the X server with a screen of width x height; with a window manager unless
-    // bare. PrintScreen is bound to openbox's action, which creates dir/openbox-took-print.
-    void Start(int width = 1280, int height = 1024, bool windowManager = true)
+    // Starts the X server with a screen of width x height and serverArgs; with a window
+    // manager unless bare. PrintScreen is bound to openbox's action, which creates
+    // dir/openbox-took-print.
+    void Start(int width = 1280, int height = 1024, bool windowManager = true,
+               const std::vector<std::string>& serverArgs = {})
     {
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const std::optional<std::string> display =
-            StartXServer(xvfb_, {Which("Xvfb"), "-noreset", "-nolisten", "tcp", "-screen", "0", screen}, dir_.Path(),
-                         dir_ / "xvfb.log", 10'000);
+        std::vector<std::string> argv{Which("Xvfb"), "-noreset", "-nolisten", "tcp", "-screen", "0", screen};
+        argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+        const std::optional<std::string> display = StartXServer(xvfb_, argv, dir_.Path(), dir_ / "xvfb.log", 10'000);
         ASSERT_TRUE(display.has_value()) << "Xvfb did not start: " << dir_.Read("xvfb.log");
         display_ = *display;
         setenv("DISPLAY", display_.c_str(), 1);

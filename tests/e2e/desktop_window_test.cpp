@@ -166,6 +166,37 @@ TEST_F(DesktopRun, ANudgeKeepsTheShowAMoveOrAButtonEndsIt)
     }
 }
 
+// An X server without shared memory (one on another machine has none the program can
+// use): the picture goes through SDL's window surface instead.
+TEST(DesktopWithoutSharedMemory, TheShowIsDrawnAllTheSame)
+{
+    const std::string missing = Session::Missing();
+    if (!missing.empty()) GTEST_SKIP() << "not installed:" << missing << " (make test installs them)";
+    Session session;
+    session.Start(1280, 1024, true, {"-extension", "MIT-SHM"});
+    if (testing::Test::HasFatalFailure()) return;
+    session.Install(QuickIni);
+    Child program;
+    session.Launch(program, {"--window", "--geometry", "640x480"});
+    const unsigned long window = session.WaitForWindow(program);
+    ASSERT_NE(window, 0ul) << "no window; standard error: " << session.Err();
+    // Whatever moment a shot catches, a few hundred pixels are lit once the show runs.
+    int64_t lit = 0;
+    for (int shot = 0; shot < 50 && lit <= 300; ++shot) {
+        SleepMs(200);
+        const std::optional<PngImage> screen = session.Screenshot(window);
+        ASSERT_TRUE(screen.has_value());
+        lit = 0;
+        for (size_t i = 0; i < screen->pixels.size(); i += 3) {
+            lit += screen->pixels[i] + screen->pixels[i + 1] + screen->pixels[i + 2] > 0;
+        }
+    }
+    EXPECT_GT(lit, 300) << "hardly anything on screen";
+    EXPECT_EQ(session.Tool("xdotool", {"key", "space"}).exitCode, 0);
+    EXPECT_EQ(program.Wait(20'000), 0);
+    EXPECT_EQ(session.Err(), "");
+}
+
 TEST_F(DesktopRun, ThePictureIsTheHeadlessFrameAt4By3)
 {
     if (desktop::SanitizerBuild) GTEST_SKIP() << "judged by the clock: in the optimised build only";
