@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <tuple>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -23,12 +24,17 @@ CellBits DifferingCells(const uint32_t* now, const uint32_t* kept)
 {
     CellBits bits{};
 #if defined(__SSE2__)
-    static_assert(FrameRowCells % 4 == 0);
-    for (int c = 0; c < FrameRowCells; c += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + c));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + c));
-        const auto same = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
-        bits[static_cast<size_t>(c / 64)] |= uint64_t{~same & 0x0Fu} << (c % 64);
+    // Sixteen cells at a time, gathered in a register: the bits are written once each.
+    static_assert(FrameRowCells % 16 == 0 && 64 % 16 == 0);
+    for (int c = 0; c < FrameRowCells; c += 16) {
+        unsigned differ = 0;
+        for (int q = 0; q < 16; q += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + c + q));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + c + q));
+            const auto same = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
+            differ |= (~same & 0x0Fu) << q;
+        }
+        bits[static_cast<size_t>(c / 64)] |= uint64_t{differ} << (c % 64);
     }
 #else
     for (int c = 0; c < FrameRowCells; ++c) {
@@ -61,6 +67,10 @@ __attribute__((target("ssse3"))) void AddRecolouredCellsByEights(const uint8_t* 
     const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(marks));
     const __m128i zero = _mm_setzero_si128();
     const auto* from = reinterpret_cast<const __m128i*>(colours);
+    // Gathered in registers and written once.
+    static_assert(std::tuple_size_v<CellBits> == 2);
+    uint64_t low = 0;
+    uint64_t high = 0;
     for (int cell = 0; cell < FrameRowCells; cell += 8, from += 4) {
         // Each sum: the marks of one cell, in a 64-bit lane.
         const __m128i s0 = _mm_sad_epu8(_mm_shuffle_epi8(wanted, _mm_loadu_si128(from + 0)), zero);
@@ -71,8 +81,15 @@ __attribute__((target("ssse3"))) void AddRecolouredCellsByEights(const uint8_t* 
         const __m128i words = _mm_packs_epi32(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
         const __m128i none = _mm_cmpeq_epi16(words, zero);
         const auto untouched = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(none, none))) & 0xFFu;
-        bits[static_cast<size_t>(cell / 64)] |= uint64_t{~untouched & 0xFFu} << (cell % 64);
+        const uint64_t touched = uint64_t{~untouched & 0xFFu} << (cell % 64);
+        if (cell < 64) {
+            low |= touched;
+        } else {
+            high |= touched;
+        }
     }
+    bits[0] |= low;
+    bits[1] |= high;
 }
 
 const bool HasSsse3 = __builtin_cpu_supports("ssse3");
