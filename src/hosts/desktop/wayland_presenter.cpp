@@ -118,9 +118,9 @@ private:
     bool redrawAll_ = true;
 };
 
-// Keeps of changes the pixels where the page now shows another colour than the page a
-// buffer holds (colour numbers, with its palette), and brings that page up to now there:
-// outside changes the two pages agree already.
+// Keeps of changes the pixels, in groups of eight, where the page now shows another colour
+// than the page a buffer holds (colour numbers, with its palette), and brings that page up
+// to now there: outside changes the two pages agree already.
 void KeepDiffering(const FrameChanges& changes, const IndexedFrame& now, uint8_t* page,
                    const std::array<uint32_t, 16>& pagePalette, FrameChanges& out)
 {
@@ -133,19 +133,21 @@ void KeepDiffering(const FrameChanges& changes, const IndexedFrame& now, uint8_t
             return samePalette ? ((a[x] ^ b[x]) & 0x0F) == 0 : now.palette[a[x] & 0x0F] == pagePalette[b[x] & 0x0F];
         };
         for (const FrameChanges::Span& span : changes.rows[static_cast<size_t>(y)]) {
-            for (int x = span.first; x <= span.last;) {
-                // Most of a span agrees (blank page around the points): eight at a time.
-                constexpr uint64_t Numbers = 0x0F0F0F0F0F0F0F0FULL;
-                uint64_t p = 0;
-                uint64_t q = 0;
-                while (samePalette && x + 8 <= span.last + 1 &&
-                       (std::memcpy(&p, a + x, 8), std::memcpy(&q, b + x, 8), ((p ^ q) & Numbers) == 0)) {
-                    x += 8;
+            // Eight pixels at a time: spans closer than that join all the same (JoinGap).
+            for (int x = span.first; x <= span.last; x += 8) {
+                const int last = std::min(x + 7, static_cast<int>(span.last));
+                bool differs = false;
+                if (samePalette && last == x + 7) {
+                    constexpr uint64_t Numbers = 0x0F0F0F0F0F0F0F0FULL;
+                    uint64_t p = 0;
+                    uint64_t q = 0;
+                    std::memcpy(&p, a + x, 8);
+                    std::memcpy(&q, b + x, 8);
+                    differs = ((p ^ q) & Numbers) != 0;
+                } else {
+                    for (int i = x; i <= last && !differs; ++i) differs = !same(i);
                 }
-                while (x <= span.last && same(x)) ++x;
-                const int first = x;
-                while (x <= span.last && !same(x)) ++x;
-                if (first < x) out.Add(y, first, x - 1);
+                if (differs) out.Add(y, x, last);
             }
             std::memcpy(b + span.first, a + span.first, static_cast<size_t>(span.last - span.first + 1));
         }
