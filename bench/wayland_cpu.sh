@@ -71,6 +71,10 @@ measure() {
     local pid=$!
     pids+=("$pid")
     sleep 3
+    if ! kill -0 "$server" 2> /dev/null; then
+        echo "wayland_cpu: the server of $name ended: $(tail -n 5 "$work/sway.log" "$work/xvfb.log")" >&2
+        exit 1
+    fi
     if ! kill -0 "$pid" 2> /dev/null; then
         echo "wayland_cpu: $name ended early: $(cat "$work/$name.err")" >&2
         exit 1

@@ -32,6 +32,11 @@ constexpr uint64_t AudioHoldMicros = 1'000'000;  // the device stays open this l
 constexpr uint64_t QuitKeyMicros = 50'000;       // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;          // a frame without a page flip waits this long
 constexpr uint64_t PumpMicros = 2'000;           // between waits, input is read this often
+// A wait no longer than this, for no key, is one within a frame: the window system is read
+// after it, not during it. Under Wayland the compositor answers every picture shown (a
+// buffer let go, SDL's frame callback), and waking for each costs more than it brings;
+// input waits at most this long.
+constexpr uint64_t FrameWaitMicros = 40'000;
 // Under X and Wayland, SDL reads the window system whenever the connection has news, and besides: this
 // often for a while after news (an input method answers a key by itself, SDL holds a focus
 // change back for a moment), otherwise this seldom.
@@ -681,7 +686,8 @@ void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     if (xWatch_) {
         // A signal's stop request wakes this wait through its descriptor.
-        quietAfterWait_ = !xWatch_->Wait(wake - now, StopRequestDescriptor());
+        const bool withinFrame = !awaitingKey && wake - now <= FrameWaitMicros;
+        quietAfterWait_ = !xWatch_->Wait(wake - now, StopRequestDescriptor(), !withinFrame);
         return;
     }
     // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.

@@ -2,23 +2,36 @@
 // and the host attaches shared-memory buffers (wl_shm) to the window's own wl_surface. Two
 // buffers, so that one can be drawn while the compositor still reads the other: the one
 // shown last when the compositor has let it go, which lacks only the new picture's
-// changes, else the other, drawn two pictures ago, which lacks the changes of both since.
-// Those pixels are drawn again, from the frame now shown, and no others. The compositor
-// is told of the changed rectangle alone. (SDL itself loads EGL for every Wayland window
-// it makes; nothing is drawn through it.)
+// changes, else the other, drawn two pictures ago. Of the pixels that changed in either of
+// the two pictures since, those that differ from the page that buffer holds (kept with
+// it, as colour numbers) are drawn again, from the frame now shown, and no others: a
+// point drawn in one picture and gone in the next costs nothing. The compositor is told
+// of the rectangle changed since the picture shown last. (SDL itself loads EGL for every
+// Wayland window it makes; nothing is drawn through it.)
 //
 // The host's objects (the shared-memory global, the buffers) live on an event queue of
 // their own, so that SDL's reading of the display never runs the host's listeners, and
 // the host dispatches them only here.
+//
+// SDL asks for a frame callback on its window surface, and at each one marks the whole
+// surface damaged for the next commit and asks again: every picture would bring a callback
+// (news for SDL, and a wake-up) and make the compositor repaint the whole output. So the
+// window surface's own events, and with them the callbacks SDL asks for on it, go to a
+// queue that is dispatched only every SurfaceNewsMicros: SDL still learns which outputs
+// the window is on (their scale), late by at most that, and a picture is damaged whole at
+// most that often.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <wayland-client.h>
 
 #include "hosts/common/picture_scaler.h"
@@ -27,6 +40,28 @@
 namespace host {
 
 namespace {
+
+constexpr uint64_t SurfaceNewsMicros = 500'000;
+
+// The queue of the window surfaces' own events: one for the process, never destroyed,
+// since SDL's frame callbacks made on it live as long as its windows.
+wl_event_queue* SurfaceQueue(wl_display* display)
+{
+    static wl_display* made = nullptr;
+    static wl_event_queue* queue = nullptr;
+    if (made != display) {
+        queue = wl_display_create_queue(display);
+        made = display;
+    }
+    return queue;
+}
+
+uint64_t MonotonicMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+}
 
 class WaylandPresenter : public WindowPresenter {
 public:
@@ -51,9 +86,12 @@ private:
         uint32_t* pixels = nullptr;
         bool busy = false;     // the compositor may still read it
         uint64_t drawnAt = 0;  // the picture it last took, counted from 1; 0: none
+        std::vector<uint8_t> page = std::vector<uint8_t>(FramePixels);  // that picture's colour numbers
+        std::array<uint32_t, 16> palette{};                             // and colours
     };
 
     void DispatchOwn();
+    PictureRect ChangedRect(const FrameChanges& changed) const;
     bool Layout(int width, int height, std::string& error);
     void FreeBuffers();
 
@@ -61,6 +99,8 @@ private:
     wl_display* display_;
     wl_surface* surface_;
     wl_event_queue* queue_ = nullptr;
+    wl_event_queue* surfaceQueue_ = nullptr;  // the window surface's events
+    uint64_t surfaceNewsAt_ = 0;              // when they are dispatched next
     wl_registry* registry_ = nullptr;
     wl_shm* shm_ = nullptr;
     int width_ = 0;
@@ -72,10 +112,59 @@ private:
     uint64_t pictures_ = 0;     // pictures drawn so far
     FrameChanges lastChanges_;  // what the last of them changed
     FrameChanges bothChanges_;  // that and what the next one changes
+    FrameChanges differing_;    // of those, what differs from the page a buffer holds
     PictureRect picture_;
     PictureScaler scaler_;
     bool redrawAll_ = true;
 };
+
+// Keeps of changes the pixels, in groups of eight, where the page now shows another colour
+// than the page a buffer holds (colour numbers, with its palette), and brings that page up
+// to now there: outside changes the two pages agree already.
+void KeepDiffering(const FrameChanges& changes, const IndexedFrame& now, uint8_t* page,
+                   const std::array<uint32_t, 16>& pagePalette, FrameChanges& out)
+{
+    out.Clear();
+    const bool samePalette = now.palette == pagePalette;
+    for (int y = changes.firstRow; y <= changes.lastRow; ++y) {
+        const uint8_t* a = now.colours + static_cast<size_t>(y) * FrameWidth;
+        uint8_t* b = page + static_cast<size_t>(y) * FrameWidth;
+        const auto same = [&](int x) {
+            return samePalette ? ((a[x] ^ b[x]) & 0x0F) == 0 : now.palette[a[x] & 0x0F] == pagePalette[b[x] & 0x0F];
+        };
+        for (const FrameChanges::Span& span : changes.rows[static_cast<size_t>(y)]) {
+            // Eight pixels at a time: spans closer than that join all the same (JoinGap).
+            for (int x = span.first; x <= span.last; x += 8) {
+                const int last = std::min(x + 7, static_cast<int>(span.last));
+                bool differs = false;
+                if (samePalette && last == x + 7) {
+                    constexpr uint64_t Numbers = 0x0F0F0F0F0F0F0F0FULL;
+                    uint64_t p = 0;
+                    uint64_t q = 0;
+                    std::memcpy(&p, a + x, 8);
+                    std::memcpy(&q, b + x, 8);
+                    differs = ((p ^ q) & Numbers) != 0;
+                } else {
+                    for (int i = x; i <= last && !differs; ++i) differs = !same(i);
+                }
+                if (differs) out.Add(y, x, last);
+            }
+            std::memcpy(b + span.first, a + span.first, static_cast<size_t>(span.last - span.first + 1));
+        }
+    }
+}
+
+// Brings the page a buffer holds up to now where changes say it differs.
+void CopyChanges(const FrameChanges& changes, const IndexedFrame& now, uint8_t* page)
+{
+    for (int y = changes.firstRow; y <= changes.lastRow; ++y) {
+        const size_t row = static_cast<size_t>(y) * FrameWidth;
+        for (const FrameChanges::Span& span : changes.rows[static_cast<size_t>(y)]) {
+            std::memcpy(page + row + span.first, now.colours + row + span.first,
+                        static_cast<size_t>(span.last - span.first + 1));
+        }
+    }
+}
 
 const wl_registry_listener RegistryListener{&WaylandPresenter::Global, &WaylandPresenter::GlobalRemove};
 const wl_buffer_listener BufferListener{&WaylandPresenter::Released};
@@ -113,11 +202,17 @@ bool WaylandPresenter::Bind(std::string& error)
         error = "the Wayland compositor offers no shared-memory buffers";
         return false;
     }
+    surfaceQueue_ = SurfaceQueue(display_);
+    if (surfaceQueue_) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(surface_), surfaceQueue_);
     return true;
 }
 
 WaylandPresenter::~WaylandPresenter()
 {
+    if (surfaceQueue_) {
+        wl_display_dispatch_queue_pending(display_, surfaceQueue_);
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(surface_), nullptr);  // SDL's again
+    }
     FreeBuffers();
     if (shm_) wl_shm_destroy(shm_);
     if (registry_) wl_registry_destroy(registry_);
@@ -139,10 +234,11 @@ void WaylandPresenter::FreeBuffers()
 }
 
 // Reads what the compositor sent for the host's queue (buffers released), without waiting.
+// Nothing is sent here: what SDL has to send (its answer to its frame callback) goes with
+// the picture, in one message.
 void WaylandPresenter::DispatchOwn()
 {
     while (wl_display_prepare_read_queue(display_, queue_) != 0) wl_display_dispatch_queue_pending(display_, queue_);
-    wl_display_flush(display_);
     pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
     if (poll(&socket, 1, 0) > 0) {
         wl_display_read_events(display_);
@@ -150,6 +246,35 @@ void WaylandPresenter::DispatchOwn()
         wl_display_cancel_read(display_);
     }
     wl_display_dispatch_queue_pending(display_, queue_);
+    if (surfaceQueue_) {
+        const uint64_t now = MonotonicMicros();
+        if (now >= surfaceNewsAt_) {
+            surfaceNewsAt_ = now + SurfaceNewsMicros;
+            wl_display_dispatch_queue_pending(display_, surfaceQueue_);
+        }
+    }
+}
+
+// The part of the picture that source pixels changed reach, rounded outwards (scaling
+// blends a column and a row with their neighbours).
+PictureRect WaylandPresenter::ChangedRect(const FrameChanges& changed) const
+{
+    if (changed.Empty()) return {};
+    int first = FrameWidth;
+    int last = -1;
+    for (int y = changed.firstRow; y <= changed.lastRow; ++y) {
+        const std::vector<FrameChanges::Span>& spans = changed.rows[static_cast<size_t>(y)];
+        if (spans.empty()) continue;
+        first = std::min(first, static_cast<int>(spans.front().first));
+        last = std::max(last, static_cast<int>(spans.back().last));
+    }
+    int top = 0;
+    int bottom = -1;
+    scaler_.OutputRows(changed.firstRow, changed.lastRow, top, bottom);
+    const int left = std::max(0, first * picture_.width / FrameWidth - 1);
+    const int right = std::min(picture_.width - 1, ((last + 1) * picture_.width + FrameWidth - 1) / FrameWidth);
+    if (bottom < top || right < left) return {};
+    return PictureRect{left, top, right - left + 1, bottom - top + 1};
 }
 
 bool WaylandPresenter::Layout(int width, int height, std::string& error)
@@ -216,17 +341,33 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
     PictureRect drawn;
     if (target->drawnAt == 0 || target->drawnAt + 1 < pictures_) {
         scaler_.Scale(frame, 0, picture_.height - 1, picture, width_);
+        std::memcpy(target->page.data(), frame.colours, FramePixels);
         drawn = PictureRect{0, 0, picture_.width, picture_.height};
     } else if (target->drawnAt == pictures_) {  // it took the last picture too
         if (changed.Empty()) return true;
         drawn = scaler_.ScaleChanges(frame, changed, picture, width_);
+        CopyChanges(changed, frame, target->page.data());
     } else {  // it took the one before
         MergeChanges(lastChanges_, changed, bothChanges_);
         if (bothChanges_.Empty()) return true;
-        drawn = scaler_.ScaleChanges(frame, bothChanges_, picture, width_);
+        KeepDiffering(bothChanges_, frame, target->page.data(), target->palette, differing_);
+        drawn = scaler_.ScaleChanges(frame, differing_, picture, width_);
+        // The compositor is told what changed since the picture it shows.
+        const PictureRect news = ChangedRect(changed);
+        if (drawn.width == 0) {
+            drawn = news;
+        } else if (news.width != 0) {
+            const int right = std::max(drawn.x + drawn.width, news.x + news.width);
+            const int bottom = std::max(drawn.y + drawn.height, news.y + news.height);
+            drawn.x = std::min(drawn.x, news.x);
+            drawn.y = std::min(drawn.y, news.y);
+            drawn.width = right - drawn.x;
+            drawn.height = bottom - drawn.y;
+        }
     }
     lastChanges_ = changed;
     target->drawnAt = ++pictures_;
+    target->palette = frame.palette;
     if (drawn.width == 0) drawn = PictureRect{0, 0, 1, 1};  // committed all the same: the buffer is shown
     wl_surface_attach(surface_, target->buffer, 0, 0);
     wl_surface_damage_buffer(surface_, picture_.x + drawn.x, picture_.y + drawn.y, drawn.width, drawn.height);

@@ -59,7 +59,7 @@ bool XConnectionWatch::HasInput() const
     return WaylandQueued();
 }
 
-bool XConnectionWatch::Wait(uint64_t micros, int wakeDescriptor) const
+bool XConnectionWatch::Wait(uint64_t micros, int wakeDescriptor, bool watchConnection) const
 {
     if (wayland_) {
         wl_display_flush(wayland_);
@@ -67,6 +67,12 @@ bool XConnectionWatch::Wait(uint64_t micros, int wakeDescriptor) const
     } else {
         XFlush(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    }
+    if (!watchConnection) {
+        pollfd wake{wakeDescriptor, POLLIN, 0};
+        const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
+        ppoll(&wake, wakeDescriptor >= 0 ? 1 : 0, &timeout, nullptr);
+        return true;
     }
     pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
     const nfds_t count = wakeDescriptor >= 0 ? 2 : 1;

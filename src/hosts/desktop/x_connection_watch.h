@@ -26,8 +26,9 @@ public:
 
     // Sends the requests Xlib holds, then waits until the connection has input, micros
     // have passed, a signal arrived or wakeDescriptor (when not -1) is readable. Returns
-    // whether the connection has input.
-    bool Wait(uint64_t micros, int wakeDescriptor = -1) const;
+    // whether the connection has input. Without watchConnection, what arrives on the
+    // connection ends no wait, and the return says only that input may wait.
+    bool Wait(uint64_t micros, int wakeDescriptor = -1, bool watchConnection = true) const;
 
 private:
     XConnectionWatch(_XDisplay* display, wl_display* wayland, int socket)
