@@ -1,6 +1,7 @@
 #include "pc/ega.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/io_bus.h"
 #include "pc/ports.h"
@@ -59,7 +60,11 @@ void Ega::WriteWords(uint16_t offset, uint16_t value, uint32_t count)
     if (offset + 2 * count <= planes_.size()) {
         uint32_t* cell = planes_.data() + offset;
         if (keep == 0 && low == high) {
-            std::fill(cell, cell + 2 * count, low);
+            if (low == (low & 0xFF) * 0x01010101u) {  // one byte value throughout, as a clear has
+                std::memset(cell, static_cast<int>(low & 0xFF), 2 * count * sizeof *cell);
+            } else {
+                std::fill(cell, cell + 2 * count, low);
+            }
             return;
         }
         for (uint32_t i = 0; i < count; ++i) {
