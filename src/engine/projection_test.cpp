@@ -66,7 +66,8 @@ TEST(Projection, BlocksAndSinglePointsFollowTheFormula)
     for (const Case c :
          {Case{320, 175, 161, 14, true, false}, Case{320, 175, 8140, 14, true, true},
           Case{320, 175, 161, 18, false, false}, Case{0, 0, 0, 14, true, false}, Case{600, 340, 1, 200, true, true},
-          Case{320, 175, 32700, 14, true, false}, Case{-20, 400, 65535, 14, true, false}}) {
+          Case{320, 175, 32700, 14, true, false}, Case{320, 175, 32767, 14, true, false},
+          Case{320, 175, 32768, 14, true, false}, Case{-20, 400, 65535, 14, true, false}}) {
         SCOPED_TRACE(testing::Message() << "centre " << c.centreX << "," << c.centreY << " distance " << c.distance);
         const Projection view(c.centreX, c.centreY, c.distance, c.baseColour, c.shade, c.bigPixels);
         for (int round = 0; round < 200; ++round) {
