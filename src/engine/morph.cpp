@@ -1,7 +1,9 @@
 #include "engine/morph.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "config/settings.h"
 #include "engine/random.h"
@@ -16,16 +18,68 @@ constexpr uint32_t Block = 32;
 // Each coordinate c moves toward its g by s / framesLeft: m = |c - g| taken in 16 bits,
 // s = m when c > g, else -m. The difference -32768 is its own absolute value and its own
 // negation, so s is then -32768 on both sides. Equal coordinates give m = 0 and stay.
-void StepCoordinates(int16_t* c, const int16_t* g, uint32_t n, const Reciprocal16& framesLeft)
+// The quotient's shift is a constant here, so that it stays in 16-bit lanes.
+struct Lanes {
+    int16_t c[3 * Block];  // the points' coordinates, stepped in place
+    int16_t g[3 * Block];  // their targets'
+};
+
+template <int Shift>
+void StepCoordinates(Lanes& lanes, uint16_t multiplier)
 {
-    for (uint32_t i = 0; i < n; ++i) {
-        const auto difference = static_cast<uint16_t>(c[i] - g[i]);
-        const auto magnitude = static_cast<uint16_t>(static_cast<int16_t>(difference) < 0 ? -difference : difference);
-        const uint16_t quotient = framesLeft.Divide(magnitude);
-        const bool negative = magnitude == 32768 || c[i] < g[i];
-        c[i] = static_cast<int16_t>(negative ? c[i] + quotient : c[i] - quotient);
+    int16_t* c = lanes.c;
+    const int16_t* g = lanes.g;
+    for (uint32_t i = 0; i < 3 * Block; ++i) {
+        const auto difference = static_cast<int16_t>(c[i] - g[i]);
+        const auto sign = static_cast<int16_t>(difference >> 15);
+        const auto magnitude = static_cast<uint16_t>((difference ^ sign) - sign);
+        const auto quotient = static_cast<int16_t>(Reciprocal16::HighWord(magnitude, multiplier) >> Shift);
+        // 0 to add the quotient, -1 to subtract it
+        const int16_t away = magnitude == 32768 || c[i] < g[i] ? 0 : -1;
+        c[i] = static_cast<int16_t>(c[i] + ((quotient ^ away) - away));
     }
 }
+
+// The steps of MorphStep for framesLeft >= 2, its quotients shifted by Shift.
+template <int Shift>
+void StepPoints(Point3* points, uint32_t count, const Point3* goals, uint32_t targetCount, uint16_t multiplier)
+{
+    Lanes lanes;
+    uint32_t t = 0;  // the paired target point, restarting after the last
+    for (uint32_t start = 0; start < count; start += Block) {
+        const uint32_t n = std::min<uint32_t>(Block, count - start);
+        if (n == Block && targetCount - t > Block) {  // the usual case, in fixed-size copies
+            std::memcpy(lanes.c, points + start, sizeof lanes.c);
+            std::memcpy(lanes.g, goals + t, sizeof lanes.g);
+            t += Block;
+            StepCoordinates<Shift>(lanes, multiplier);
+            std::memcpy(points + start, lanes.c, sizeof lanes.c);
+            continue;
+        }
+        // The lanes past n stay equal and are not copied back.
+        lanes = Lanes{};
+        std::memcpy(lanes.c, points + start, n * sizeof(Point3));
+        for (uint32_t done = 0; done < n;) {
+            const uint32_t run = std::min(n - done, targetCount - t);
+            std::memcpy(lanes.g + 3 * done, goals + t, run * sizeof(Point3));
+            done += run;
+            t += run;
+            if (t == targetCount) t = 0;
+        }
+        StepCoordinates<Shift>(lanes, multiplier);
+        std::memcpy(points + start, lanes.c, n * sizeof(Point3));
+    }
+}
+
+using StepFunction = void (*)(Point3*, uint32_t, const Point3*, uint32_t, uint16_t);
+
+// StepPoints for every shift a 16-bit divisor's reciprocal has.
+template <int... Shifts>
+constexpr std::array<StepFunction, sizeof...(Shifts)> StepFunctions(std::integer_sequence<int, Shifts...>)
+{
+    return {&StepPoints<Shifts>...};
+}
+constexpr auto StepsByShift = StepFunctions(std::make_integer_sequence<int, 16>());
 
 }  // namespace
 
@@ -70,30 +124,7 @@ void MorphStep(PointCloud& current, const PointCloud& target, uint16_t framesLef
         return;
     }
     const Reciprocal16 divide(framesLeft);
-    int16_t c[3 * Block];
-    int16_t g[3 * Block];
-    uint32_t t = 0;  // the paired target point, restarting after the last
-    for (uint32_t start = 0; start < count; start += Block) {
-        const uint32_t n = std::min<uint32_t>(Block, count - start);
-        if (n == Block && targetCount - t > Block) {  // the usual case, in fixed-size copies
-            std::memcpy(c, points + start, sizeof c);
-            std::memcpy(g, goals + t, sizeof g);
-            t += Block;
-            StepCoordinates(c, g, 3 * Block, divide);
-            std::memcpy(points + start, c, sizeof c);
-            continue;
-        }
-        std::memcpy(c, points + start, n * sizeof(Point3));
-        for (uint32_t done = 0; done < n;) {
-            const uint32_t run = std::min(n - done, targetCount - t);
-            std::memcpy(g + 3 * done, goals + t, run * sizeof(Point3));
-            done += run;
-            t += run;
-            if (t == targetCount) t = 0;
-        }
-        StepCoordinates(c, g, 3 * n, divide);
-        std::memcpy(points + start, c, n * sizeof(Point3));
-    }
+    StepsByShift[divide.Shift()](points, count, goals, targetCount, divide.Multiplier());
 }
 
 void ShuffleCloud(PointCloud& cloud)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,8 +28,12 @@ inline uint16_t DepthClass(uint16_t u)
 {
     return static_cast<uint16_t>(static_cast<uint16_t>((uint32_t{u} * 28673) >> 16) >> 12);
 }
-// d + d / 3 for every d of 0..32767.
-inline int32_t WithThird(int32_t d) { return d + ((d * 43691) >> 17); }
+// d + d / 3 for every d of 0..32767, in 16-bit arithmetic: d / 3 is the high word of
+// d * 43691, halved.
+inline uint16_t WithThird(uint16_t d)
+{
+    return static_cast<uint16_t>(d + (static_cast<uint16_t>((uint32_t{d} * 43691) >> 16) >> 1));
+}
 // v / d truncated toward zero, for |v| <= 32768 and 1 <= d < 65536.
 inline int32_t Quotient(int32_t v, int32_t d)
 {
@@ -77,7 +82,17 @@ public:
           baseColour_(baseColour),
           shade_(shade),
           bigPixels_(bigPixels)
-    {}
+    {
+        // D = distance + u / 400 is valid (1..32767) for u in one range, since it grows
+        // with u: from 0, or 400 when the distance is 0, up to 400 k + 399 for the largest
+        // step k that keeps D below 32768. As z = u - 32768 that is a range of signed
+        // 16-bit values, which the block projection clamps z into.
+        if (distance > 32767) return;
+        const int32_t lastStep = std::min(32767 - int32_t{distance}, 65535 / 400);
+        zLow_ = static_cast<int16_t>((distance == 0 ? 400 : 0) - 32768);
+        zHigh_ = static_cast<int16_t>(std::min(400 * lastStep + 399, 65535) - 32768);
+        anyDepth_ = true;
+    }
 
     bool BigPixels() const { return bigPixels_; }
 
@@ -88,7 +103,7 @@ public:
         const int32_t d = distance_ + projection::DepthStep(u);
         if (d < 1 || d > 32767) return false;
         const int32_t sx = centreX_ - projection::Quotient(p.x, d);
-        const int32_t sy = centreY_ - projection::Quotient(p.y, projection::WithThird(d));
+        const int32_t sy = centreY_ - projection::Quotient(p.y, projection::WithThird(static_cast<uint16_t>(d)));
         const bool near = u < 30000;
         if (!Inside(sx, sy, near)) return false;
         out.sx = sx;
@@ -105,32 +120,42 @@ public:
     // plotter writes them. Returns how many it appended (at most block.count).
     int Project(const PointBlock& block, pc::PointWrite* out) const
     {
+        if (!anyDepth_) return 0;
         constexpr int Size = PointBlock::Size;
-        int32_t offset[Size], colour[Size], mask[Size], spills[Size], drawn[Size];
-        const int32_t base = shade_ ? baseColour_ : 15;
-        const int32_t classMask = shade_ ? -1 : 0;
+        // Each lane's write as its first four bytes (offset, colour, mask), and its flags.
+        uint32_t head[Size];
+        uint8_t spills[Size], drawn[Size];
+        const auto distance = static_cast<uint16_t>(distance_);
+        const auto base = static_cast<uint16_t>(shade_ ? baseColour_ : 15);
+        const uint16_t classMask = shade_ ? 0xFFFF : 0;
+        const int16_t zLow = zLow_, zHigh = zHigh_;
         for (int i = 0; i < Size; ++i) {  // without branches, so that it runs as vector operations
-            const auto u = static_cast<uint16_t>(block.z[i] ^ 0x8000);  // z + 32768
-            const int32_t d = distance_ + projection::DepthStep(u);
-            const int32_t dx = std::clamp(d, 1, 32767);  // an invalid D is dropped below
-            const int32_t sx = centreX_ - projection::Quotient(block.x[i], dx);
-            const int32_t sy = centreY_ - projection::Quotient(block.y[i], projection::WithThird(dx));
-            const auto near = static_cast<int32_t>(u < 30000);
+            // A z outside the valid depths is dropped below; its lane runs on a valid one.
+            const int16_t given = block.z[i];
+            const int16_t raised = given < zLow ? zLow : given;
+            const int16_t z = raised > zHigh ? zHigh : raised;
+            const auto u = static_cast<uint16_t>(z ^ 0x8000);  // z + 32768
+            const auto d = static_cast<uint16_t>(distance + projection::DepthStep(u));
+            const int32_t sx = centreX_ - projection::Quotient(block.x[i], d);
+            const int32_t sy = centreY_ - projection::Quotient(block.y[i], projection::WithThird(d));
+            const auto near = static_cast<int32_t>(z < 30000 - 32768);
             const auto lastColumn = static_cast<uint32_t>(639 - near);
-            drawn[i] = static_cast<int32_t>(dx == d) & static_cast<int32_t>(static_cast<uint32_t>(sx) <= lastColumn) &
-                       static_cast<int32_t>(static_cast<uint32_t>(sy) <= lastRow_);
-            offset[i] = sy * 80 + (sx >> 3);
+            drawn[i] = static_cast<uint8_t>(static_cast<int32_t>(z == given) &
+                                            static_cast<int32_t>(static_cast<uint32_t>(sx) <= lastColumn) &
+                                            static_cast<int32_t>(static_cast<uint32_t>(sy) <= lastRow_));
             const int32_t column = sx & 7;
             const int32_t pixel = projection::PixelBit(column);
-            mask[i] = pixel | ((pixel >> 1) & -near);
-            spills[i] = near & static_cast<int32_t>(column == 7);
-            colour[i] = base - (projection::DepthClass(u) & classMask);
+            const int32_t mask = pixel | ((pixel >> 1) & -near);
+            const auto colour = static_cast<uint8_t>(base - (projection::DepthClass(u) & classMask));
+            const auto offset = static_cast<uint16_t>(sy * 80 + (sx >> 3));
+            head[i] = offset | uint32_t{colour} << 16 | static_cast<uint32_t>(mask) << 24;
+            spills[i] = static_cast<uint8_t>(near & (column == 7));
         }
         // Every lane is written and only the drawn ones are kept; out has room for Size.
         int n = 0;
         for (int i = 0; i < block.count; ++i) {
-            out[n] = pc::PointWrite{static_cast<uint16_t>(offset[i]), static_cast<uint8_t>(colour[i]),
-                                    static_cast<uint8_t>(mask[i]), spills[i] != 0};
+            std::memcpy(static_cast<void*>(&out[n]), &head[i], sizeof head[i]);
+            out[n].spills = spills[i] != 0;
             n += drawn[i];
         }
         return n;
@@ -156,4 +181,11 @@ private:
     uint8_t baseColour_;
     bool shade_;
     bool bigPixels_;
+    bool anyDepth_ = false;  // some u gives a valid D: zLow_..zHigh_
+    int16_t zLow_ = 0;
+    int16_t zHigh_ = 0;
 };
+
+// The block projection writes a point's first four bytes as one word.
+static_assert(offsetof(pc::PointWrite, offset) == 0 && offsetof(pc::PointWrite, colour) == 2 &&
+              offsetof(pc::PointWrite, mask) == 3 && offsetof(pc::PointWrite, spills) == 4);

@@ -66,7 +66,8 @@ TEST(Projection, BlocksAndSinglePointsFollowTheFormula)
     for (const Case c :
          {Case{320, 175, 161, 14, true, false}, Case{320, 175, 8140, 14, true, true},
           Case{320, 175, 161, 18, false, false}, Case{0, 0, 0, 14, true, false}, Case{600, 340, 1, 200, true, true},
-          Case{320, 175, 32700, 14, true, false}, Case{-20, 400, 65535, 14, true, false}}) {
+          Case{320, 175, 32700, 14, true, false}, Case{320, 175, 32767, 14, true, false},
+          Case{320, 175, 32768, 14, true, false}, Case{-20, 400, 65535, 14, true, false}}) {
         SCOPED_TRACE(testing::Message() << "centre " << c.centreX << "," << c.centreY << " distance " << c.distance);
         const Projection view(c.centreX, c.centreY, c.distance, c.baseColour, c.shade, c.bigPixels);
         for (int round = 0; round < 200; ++round) {
@@ -105,6 +106,41 @@ TEST(Projection, BlocksAndSinglePointsFollowTheFormula)
             }
             EXPECT_EQ(n, expected);
             if (HasFailure()) return;
+        }
+    }
+}
+
+// The block projection keeps z inside the depths that give a valid D; every z at the
+// distances where either end of that range moves, each at the centre of the page (so
+// that only the depth decides) and off it.
+TEST(Projection, BlocksDrawEveryDepthWithAValidDivisorAndNoOther)
+{
+    for (const uint16_t distance : {0, 1, 2, 161, 32603, 32604, 32605, 32766, 32767, 32768, 65535}) {
+        SCOPED_TRACE(testing::Message() << "distance " << distance);
+        const Projection view(320, 175, distance, 14, true, false);
+        for (const int16_t x : {0, 3000}) {
+            for (int32_t first = -32768; first <= 32767; first += PointBlock::Size) {
+                std::vector<Point3> points;
+                for (int k = 0; k < PointBlock::Size; ++k) {
+                    points.push_back(Point3{x, static_cast<int16_t>(-x), static_cast<int16_t>(first + k)});
+                }
+                PointBlock block;
+                block.Load(points.data(), PointBlock::Size);
+                pc::PointWrite written[PointBlock::Size];
+                const int n = view.Project(block, written);
+                int expected = 0;
+                for (const Point3& p : points) {
+                    pc::PointWrite want;
+                    if (!Reference(320, 175, distance, 14, true, false, p, want)) continue;
+                    ASSERT_LT(expected, n) << "z " << p.z;
+                    const pc::PointWrite& got = written[expected++];
+                    ASSERT_EQ(got.offset, want.offset) << "z " << p.z;
+                    ASSERT_EQ(got.colour, want.colour) << "z " << p.z;
+                    ASSERT_EQ(got.mask, want.mask) << "z " << p.z;
+                    ASSERT_EQ(got.spills, want.spills) << "z " << p.z;
+                }
+                ASSERT_EQ(n, expected) << "block from z " << first;
+            }
         }
     }
 }

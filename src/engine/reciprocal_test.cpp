@@ -2,31 +2,29 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Divisors around every power of two, and the ends of the range.
-std::vector<uint32_t> Divisors(uint32_t first, uint32_t last)
+// Both the quotient and m * n >> (15 + l) only grow with n, so agreeing at each multiple of
+// d and just below it means agreeing on every n between: this covers every n and d.
+TEST(Reciprocal16, ExactForEveryNumeratorUpTo32768AndEveryDivisor)
 {
-    std::vector<uint32_t> divisors;
-    for (uint32_t d = first; d <= 300 && d <= last; ++d) divisors.push_back(d);
-    for (uint32_t power = 512; power <= 65536; power *= 2) {
-        for (uint32_t d = power - 2; d <= power + 2; ++d) {
-            if (d >= first && d <= last) divisors.push_back(d);
+    for (uint32_t d = 2; d <= 65535; ++d) {
+        const Reciprocal16 r(static_cast<uint16_t>(d));
+        ASSERT_LE(r.Shift(), 15u) << d;
+        const auto check = [&](uint32_t n) { ASSERT_EQ(r.Divide(static_cast<uint16_t>(n)), n / d) << n << " / " << d; };
+        check(0);
+        check(32768);
+        for (uint32_t multiple = d; multiple <= 32768; multiple += d) {
+            check(multiple - 1);
+            check(multiple);
         }
+        if (HasFatalFailure()) return;
     }
-    for (uint32_t d : {1000u, 12345u, 24576u, 32767u, 43689u, 65534u, 65535u}) {
-        if (d >= first && d <= last) divisors.push_back(d);
-    }
-    return divisors;
 }
 
-}  // namespace
-
-TEST(Reciprocal16, ExactForEverySixteenBitNumerator)
+TEST(Reciprocal16, ExactForEveryNumeratorOfTheShowsDivisors)
 {
-    for (const uint32_t d : Divisors(2, 65535)) {
+    for (uint32_t d = 2; d <= 1000; ++d) {
         const Reciprocal16 r(static_cast<uint16_t>(d));
-        for (uint32_t n = 0; n <= 65535; ++n) {
+        for (uint32_t n = 0; n <= 32768; ++n) {
             ASSERT_EQ(r.Divide(static_cast<uint16_t>(n)), n / d) << n << " / " << d;
         }
     }

@@ -6,10 +6,6 @@ namespace {
 
 inline int16_t Wrap(int32_t v) { return static_cast<int16_t>(v); }
 
-// 2 * floor(v * s / 65536): the high word of the 32-bit product, doubled. It lies in
-// -32768..32766, so the doubling cannot overflow 16 bits.
-inline int16_t Product(int16_t v, int16_t s) { return Wrap(Wrap((int32_t{v} * s) >> 16) * 2); }
-
 inline int TableIndex(int16_t angle)
 {
     const int degrees = angle % 360;
@@ -27,23 +23,6 @@ Rotation::Rotation(int16_t angle1, int16_t angle2, int16_t angle3)
     c2_ = SineTable[i2 + 90];
     s3_ = SineTable[i3];
     c3_ = SineTable[i3 + 90];
-}
-
-void Rotation::Apply(PointBlock& block) const
-{
-    const int16_t s1 = s1_, c1 = c1_, s2 = s2_, c2 = c2_, s3 = s3_, c3 = c3_;
-    int16_t* x = block.x;
-    int16_t* y = block.y;
-    int16_t* z = block.z;
-    for (int i = 0; i < PointBlock::Size; ++i) {
-        const int16_t x1 = Wrap(Product(x[i], c1) - Product(y[i], s1));
-        const int16_t y1 = Wrap(Product(x[i], s1) + Product(y[i], c1));
-        const int16_t x2 = Wrap(Product(x1, c2) - Product(z[i], s2));
-        const int16_t z1 = Wrap(Product(x1, s2) + Product(z[i], c2));
-        x[i] = x2;
-        y[i] = Wrap(Product(y1, c3) - Product(z1, s3));
-        z[i] = Wrap(Product(y1, s3) + Product(z1, c3));
-    }
 }
 
 void RotateCloud(const PointCloud& source, PointCloud& destination, int16_t angle1, int16_t angle2, int16_t angle3)

@@ -12,10 +12,31 @@ class Rotation {
 public:
     Rotation(int16_t angle1, int16_t angle2, int16_t angle3);
 
-    // Turns every lane of block in place, as RotateCloud turns each point.
-    void Apply(PointBlock& block) const;
+    // Turns every lane of block in place, as RotateCloud turns each point. Inline, so that
+    // a loop over blocks keeps the six values in vector registers.
+    void Apply(PointBlock& block) const
+    {
+        const int16_t s1 = s1_, c1 = c1_, s2 = s2_, c2 = c2_, s3 = s3_, c3 = c3_;
+        int16_t* x = block.x;
+        int16_t* y = block.y;
+        int16_t* z = block.z;
+        for (int i = 0; i < PointBlock::Size; ++i) {
+            const int16_t x1 = Wrap(Product(x[i], c1) - Product(y[i], s1));
+            const int16_t y1 = Wrap(Product(x[i], s1) + Product(y[i], c1));
+            const int16_t x2 = Wrap(Product(x1, c2) - Product(z[i], s2));
+            const int16_t z1 = Wrap(Product(x1, s2) + Product(z[i], c2));
+            x[i] = x2;
+            y[i] = Wrap(Product(y1, c3) - Product(z1, s3));
+            z[i] = Wrap(Product(y1, s3) + Product(z1, c3));
+        }
+    }
 
 private:
+    // 2 * floor(v * s / 65536): the high word of the 32-bit product, doubled. It lies in
+    // -32768..32766, so the doubling cannot overflow 16 bits.
+    static int16_t Product(int16_t v, int16_t s) { return Wrap(Wrap((int32_t{v} * s) >> 16) * 2); }
+    static int16_t Wrap(int32_t v) { return static_cast<int16_t>(v); }
+
     int16_t s1_, c1_, s2_, c2_, s3_, c3_;
 };
 

@@ -1,6 +1,7 @@
 #include "pc/ega.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/io_bus.h"
 #include "pc/ports.h"
@@ -59,7 +60,11 @@ void Ega::WriteWords(uint16_t offset, uint16_t value, uint32_t count)
     if (offset + 2 * count <= planes_.size()) {
         uint32_t* cell = planes_.data() + offset;
         if (keep == 0 && low == high) {
-            std::fill(cell, cell + 2 * count, low);
+            if (low == (low & 0xFF) * 0x01010101u) {  // one byte value throughout, as a clear has
+                std::memset(cell, static_cast<int>(low & 0xFF), 2 * count * sizeof *cell);
+            } else {
+                std::fill(cell, cell + 2 * count, low);
+            }
             return;
         }
         for (uint32_t i = 0; i < count; ++i) {
@@ -106,41 +111,51 @@ uint8_t Ega::WritePoints(uint16_t base, uint16_t rowStep, const PointWrite* poin
         }
         return pages;
     }
-    // Write mode 0 with every plane's data from Set/Reset: a read-modify-write makes each
-    // plane byte (Set/Reset AND Bit Mask) OR (itself AND NOT Bit Mask) where the Map Mask
-    // enables it, whatever value is written.
+    if (rowStep == 0) return PaintPoints<false>(base, rowStep, points, count);
+    return PaintPoints<true>(base, rowStep, points, count);
+}
+
+// Write mode 0 with every plane's data from Set/Reset: a read-modify-write makes each plane
+// byte (Set/Reset AND Bit Mask) OR (itself AND NOT Bit Mask) where the Map Mask enables it,
+// whatever value is written.
+template <bool TwoRows>
+uint8_t Ega::PaintPoints(uint16_t base, uint16_t rowStep, const PointWrite* points, uint32_t count)
+{
     uint32_t* planes = planes_.data();
+    const uint32_t mapMask = mapMask32_;
+    const uint32_t second = 0x80808080u & mapMask;
     uint32_t latches = latches_;
+    // Every offset ORed and ANDed: bit 15 of the first set, or of the second clear, shows
+    // a touched byte from 8000h on, or below it.
+    uint32_t anyBits = 0, allBits = 0xFFFF;
     const auto paint = [&](uint32_t at, uint32_t colour, uint32_t change) {
         const auto offset = static_cast<uint16_t>(at);
-        pages |= static_cast<uint8_t>(1u << (offset >> 15));
+        anyBits |= offset;
+        allBits &= offset;
         latches = planes[offset];
-        planes[offset] = (latches & ~change) | (colour & change);
+        planes[offset] = latches ^ ((latches ^ colour) & change);
     };
-    uint8_t mask = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const PointWrite& p = points[i];
         const uint32_t colour = PlaneBytes[p.colour & 0x0F];
         const uint32_t at = base + p.offset;
-        mask = p.mask;
-        const uint32_t change = (mask * 0x01010101u) & mapMask32_;
+        const uint32_t change = (p.mask * 0x01010101u) & mapMask;
         paint(at, colour, change);
-        if (rowStep) paint(at + rowStep, colour, change);
+        if (TwoRows) paint(at + rowStep, colour, change);
         if (p.spills) {
-            mask = 0x80;
-            const uint32_t second = 0x80808080u & mapMask32_;
             paint(at + 1, colour, second);
-            if (rowStep) paint(at + 1 + rowStep, colour, second);
+            if (TwoRows) paint(at + 1 + rowStep, colour, second);
         }
     }
     const PointWrite& last = points[count - 1];
+    const uint8_t mask = last.spills ? 0x80 : last.mask;
     latches_ = latches;
     gc_[Gc::SetReset] = last.colour;
     gc_[Gc::BitMask] = mask;
     gcIndex_ = Gc::BitMask;
     setReset32_ = PlaneBytes[last.colour & 0x0F];
     bitMask32_ = mask * 0x01010101u;
-    return pages;
+    return static_cast<uint8_t>((anyBits >> 15 & 1) << 1 | (~allBits >> 15 & 1));
 }
 
 void Ega::SeqData(uint8_t value)

@@ -112,6 +112,9 @@ public:
 private:
     uint8_t CompareRead() const;
     void SlowWrite(uint16_t offset, uint8_t value);
+    // WritePoints in the plotter's state, with rowStep non-zero or zero.
+    template <bool TwoRows>
+    uint8_t PaintPoints(uint16_t base, uint16_t rowStep, const PointWrite* points, uint32_t count);
     void Recompute();
 
     std::array<uint8_t, 16> gc_{};

@@ -182,7 +182,8 @@ TEST(MachineVideo, AStringStoreEqualsItsWordStores)
     };
     for (const Case c :
          {Case{"plain bytes", 0x00, 0x00, 0xFF, 0x0F, 2240}, Case{"set/reset colour", 0x0F, 0x05, 0xFF, 0x0F, 2240},
-          Case{"map mask 07h", 0x00, 0x00, 0xFF, 0x07, 100},
+          Case{"set/reset colour 0, a clear", 0x0F, 0x00, 0xFF, 0x0F, 2240},
+          Case{"set/reset colour 0Fh", 0x0F, 0x0F, 0xFF, 0x0F, 2240}, Case{"map mask 07h", 0x00, 0x00, 0xFF, 0x07, 100},
           Case{"bit mask keeps latched pixels", 0x0F, 0x0A, 0x3C, 0x0F, 3000},
           Case{"wrapping at the segment's end", 0x00, 0x00, 0xFF, 0x0F, 0x7FF0}}) {
         SCOPED_TRACE(c.name);
