@@ -155,8 +155,12 @@ void XShmPresenter::AwaitCompletion()
         if (XEventsQueued(display_, QueuedAlready) == 0 && poll(&arrived, 1, 0) > 0) {
             XEventsQueued(display_, QueuedAfterReading);
         }
-        XEvent event;
-        while (XCheckTypedEvent(display_, completion_, &event)) putPending_ = false;
+        // The connection takes no other events: the queue is emptied without reading more.
+        while (XEventsQueued(display_, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == completion_) putPending_ = false;
+        }
         if (!putPending_) return;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
