@@ -31,7 +31,6 @@ constexpr uint64_t AudioLeadMicros = 30'000;     // silence queued ahead of a to
 constexpr uint64_t AudioHoldMicros = 1'000'000;  // the device stays open this long after a tone
 constexpr uint64_t QuitKeyMicros = 50'000;       // after a quit request, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;          // a frame without a page flip waits this long
-constexpr uint64_t PumpMicros = 2'000;           // between waits, input is read this often
 // A wait no longer than this, for no key, is one within a frame: the window system is read
 // after it, not during it. Under Wayland the compositor answers every picture shown (a
 // buffer let go, SDL's frame callback), and waking for each costs more than it brings;
@@ -267,7 +266,7 @@ bool DesktopHost::OpenWindow(std::string& error)
     }
     if (config_.setup) {
         setup_.emplace();
-        pending_.push_back(SetupSession::Press());
+        input_.Pending().push_back(SetupSession::Press());
     }
     xWatch_ = XConnectionWatch::Of(window_);
     ShowFrame(true);  // black until the first frame
@@ -421,7 +420,7 @@ void DesktopHost::Present(const Frame& shown, PresentReason reason)
             quitRequested_ = true;
         }
         if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
-            pending_.push_back(KeyEvent(0x20, 0x39));
+            input_.Pending().push_back(KeyEvent(0x20, 0x39));
         }
     }
     if (reason == PresentReason::Update) {
@@ -583,21 +582,21 @@ void DesktopHost::Pump()
             break;
         case SDL_DISPLAYEVENT: displaysChanged = true; break;
         case SDL_KEYDOWN:
-            keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, pending_);
+            keys_.KeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, input_.Pending());
             break;
-        case SDL_TEXTINPUT: keys_.Text(event.text.text, pending_); break;
+        case SDL_TEXTINPUT: keys_.Text(event.text.text, input_.Pending()); break;
         // A window mapped under the pointer, or the pointer passing from one of the show's
         // windows to another, may report motion without any; positions are compared on the
         // whole desktop below.
         case SDL_MOUSEMOTION: moved = moved || event.motion.xrel != 0 || event.motion.yrel != 0; break;
         case SDL_MOUSEBUTTONDOWN:
             if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Press(button, now)) {
-                pending_.push_back(Button(InputEvent::Kind::MouseDown, button));
+                input_.Pending().push_back(Button(InputEvent::Kind::MouseDown, button));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (const uint8_t button = DriverButton(event.button.button); button && buttons_.Release(button, now)) {
-                pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
+                input_.Pending().push_back(Button(InputEvent::Kind::MouseUp, button));
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -612,8 +611,9 @@ void DesktopHost::Pump()
         pointer_.Restart(now);
         windowChanged_ = true;
     }
-    keys_.Flush(pending_);
-    for (const uint8_t button : buttons_.Due(now)) pending_.push_back(Button(InputEvent::Kind::MouseUp, button));
+    keys_.Flush(input_.Pending());
+    for (const uint8_t button : buttons_.Due(now))
+        input_.Pending().push_back(Button(InputEvent::Kind::MouseUp, button));
     int dx = 0;
     int dy = 0;
     if (moved) SDL_GetGlobalMouseState(&x, &y);
@@ -622,10 +622,10 @@ void DesktopHost::Pump()
         motion.kind = InputEvent::Kind::MouseMove;
         motion.dx = dx;
         motion.dy = dy;
-        pending_.push_back(motion);
+        input_.Pending().push_back(motion);
     }
     if (quitRequested_ && now >= nextQuitKeyMicros_) {
-        pending_.push_back(KeyEvent(0x1B, 0x01));
+        input_.Pending().push_back(KeyEvent(0x1B, 0x01));
         nextQuitKeyMicros_ = now + QuitKeyMicros;
     }
     if (windowChanged_) {
@@ -638,20 +638,8 @@ void DesktopHost::Pump()
 
 bool DesktopHost::PollEvent(InputEvent& event)
 {
-    // The PC asks for input many times a frame (around each wait, each retrace poll); the
-    // window system is read after every wait and otherwise at most every PumpMicros.
-    if (pending_.empty()) {
-        const uint64_t now = NowMicros();
-        if (pumpDue_ || now - lastPumpMicros_ >= PumpMicros) {
-            pumpDue_ = false;
-            lastPumpMicros_ = now;
-            Pump();
-        }
-    }
-    if (pending_.empty()) return false;
-    event = pending_.front();
-    pending_.pop_front();
-    return true;
+    return input_.Next(
+        event, [this] { return NowMicros(); }, [this] { Pump(); });
 }
 
 void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
@@ -665,7 +653,7 @@ void DesktopHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
 {
     if (setup_) setup_->Waited(awaitingKey);
-    if (!sdlStarted_ || !pending_.empty()) return;
+    if (!sdlStarted_ || !input_.Empty()) return;
     uint64_t now = NowMicros();
     CloseAudioIfSilent(now);
     DrawHeldFrame(now);
@@ -682,7 +670,7 @@ void DesktopHost::Wait(uint64_t untilMicros, bool awaitingKey)
     }
     if (!xWatch_) wake = std::min(wake, now + LongestWaitMicros);
     if (wake <= now) return;
-    pumpDue_ = true;
+    input_.WaitEnded();
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     if (xWatch_) {
         // A signal's stop request wakes this wait through its descriptor.

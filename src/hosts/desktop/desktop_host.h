@@ -35,7 +35,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +42,7 @@
 
 #include "host/host.h"
 #include "hosts/common/button_hold.h"
+#include "hosts/common/input_pump.h"
 #include "hosts/common/page_mirror.h"
 #include "hosts/common/pointer_filter.h"
 #include "hosts/common/setup_session.h"
@@ -137,13 +137,11 @@ private:
     bool windowChanged_ = false;
     int pageSelects_ = 0;
 
-    std::deque<InputEvent> pending_;
+    InputPump input_;                           // what the window system gave and the PC has not taken
     std::unique_ptr<XConnectionWatch> xWatch_;  // X or Wayland: SDL reads only when there is news
-    uint64_t lastPumpMicros_ = 0;
     uint64_t lastSdlPumpMicros_ = 0;
     uint64_t lastNewsMicros_ = 0;  // the X connection last had input
     bool quietAfterWait_ = false;  // the last wait ended with no input on the X connection
-    bool pumpDue_ = true;          // a wait ended: read the window system at the next poll
     KeyTranslator keys_;
     PointerFilter pointer_;
     ButtonHold buttons_;

@@ -15,7 +15,6 @@ constexpr uint64_t ToneWaitMicros = 10'000;   // while a tone sounds, samples fo
 constexpr uint64_t AudioLeadMicros = 30'000;  // silence queued ahead of a tone
 constexpr uint64_t QuitKeyMicros = 50'000;    // after a request to end, an Esc this often
 constexpr uint64_t HoldMicros = 12'000;       // a change without a page flip waits this long
-constexpr uint64_t PumpMicros = 2'000;        // between waits, messages are read this often
 constexpr int AudioRate = 44'100;
 constexpr int16_t ToneAmplitude = 6'000;
 constexpr int PrintScreenHotKey = 1;
@@ -129,7 +128,7 @@ bool WindowsHost::OpenWindows(std::string& error)
         ShowWindow(views_.front()->window, SW_SHOW);
         SetForegroundWindow(views_.front()->window);
         setup_.emplace();
-        pending_.push_back(SetupSession::Press());
+        input_.Pending().push_back(SetupSession::Press());
         break;
     }
     }
@@ -211,24 +210,25 @@ LRESULT WindowsHost::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSKEYDOWN:
         if (!input) return 0;
         if (wParam == VK_SNAPSHOT) {
-            if (printScreen_.Down()) pending_.push_back(SignalEvent(InputEvent::Kind::PrintScreen));
+            if (printScreen_.Down()) input_.Pending().push_back(SignalEvent(InputEvent::Kind::PrintScreen));
             return 0;
         }
         if (const std::optional<InputEvent> key = KeyDownKeystroke(
                 static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), message == WM_SYSKEYDOWN))
-            pending_.push_back(*key);
+            input_.Pending().push_back(*key);
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
         if (input && wParam == VK_SNAPSHOT && printScreen_.Up())
-            pending_.push_back(SignalEvent(InputEvent::Kind::PrintScreen));
+            input_.Pending().push_back(SignalEvent(InputEvent::Kind::PrintScreen));
         return 0;
     case WM_HOTKEY:
         if (input && wParam == PrintScreenHotKey && printScreen_.Down())
-            pending_.push_back(SignalEvent(InputEvent::Kind::PrintScreen));
+            input_.Pending().push_back(SignalEvent(InputEvent::Kind::PrintScreen));
         return 0;
     case WM_CHAR:
-        if (input) pending_.push_back(CharKeystroke(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)));
+        if (input)
+            input_.Pending().push_back(CharKeystroke(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)));
         return 0;
     case WM_SYSCHAR: return 0;  // Alt with a key came as its key-down
     case WM_MOUSEMOVE:
@@ -281,7 +281,7 @@ void WindowsHost::Button(InputEvent::Kind kind, uint8_t button, uint64_t now)
 {
     if (config_.mode == SaverMode::Preview) return;
     const bool tell = kind == InputEvent::Kind::MouseDown ? buttons_.Press(button, now) : buttons_.Release(button, now);
-    if (tell) pending_.push_back(ButtonEvent(kind, button));
+    if (tell) input_.Pending().push_back(ButtonEvent(kind, button));
 }
 
 void WindowsHost::Resize(View& view, int width, int height)
@@ -367,7 +367,7 @@ void WindowsHost::Present(const Frame& shown, PresentReason reason)
         ++pageSelects_;
         if (setup_ && setup_->FrameShown()) quitRequested_ = true;  // the dialog closed
         if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
-            pending_.push_back(KeyEvent(0x20, 0x39));
+            input_.Pending().push_back(KeyEvent(0x20, 0x39));
         }
     }
     Draw(shown);
@@ -490,7 +490,8 @@ void WindowsHost::Pump()
         DispatchMessageW(&message);
     }
     if (config_.mode == SaverMode::Preview && !IsWindow(config_.window)) quitRequested_ = true;
-    for (const uint8_t button : buttons_.Due(now)) pending_.push_back(ButtonEvent(InputEvent::Kind::MouseUp, button));
+    for (const uint8_t button : buttons_.Due(now))
+        input_.Pending().push_back(ButtonEvent(InputEvent::Kind::MouseUp, button));
     int dx = 0;
     int dy = 0;
     if (moved_ && GetCursorPos(&cursor) && pointer_.Moved(now, cursor.x, cursor.y, dx, dy)) {
@@ -498,11 +499,11 @@ void WindowsHost::Pump()
         motion.kind = InputEvent::Kind::MouseMove;
         motion.dx = dx;
         motion.dy = dy;
-        pending_.push_back(motion);
+        input_.Pending().push_back(motion);
     }
     moved_ = false;
     if (quitRequested_ && now >= nextQuitKeyMicros_) {
-        pending_.push_back(KeyEvent(0x1B, 0x01));
+        input_.Pending().push_back(KeyEvent(0x1B, 0x01));
         nextQuitKeyMicros_ = now + QuitKeyMicros;
     }
     FeedSound(SoundNow());
@@ -510,20 +511,8 @@ void WindowsHost::Pump()
 
 bool WindowsHost::PollEvent(InputEvent& event)
 {
-    // The PC asks for input many times a frame; messages are read after every wait and
-    // otherwise at most every PumpMicros.
-    if (pending_.empty()) {
-        const uint64_t now = NowMicros();
-        if (pumpDue_ || now - lastPumpMicros_ >= PumpMicros) {
-            pumpDue_ = false;
-            lastPumpMicros_ = now;
-            Pump();
-        }
-    }
-    if (pending_.empty()) return false;
-    event = pending_.front();
-    pending_.pop_front();
-    return true;
+    return input_.Next(
+        event, [this] { return NowMicros(); }, [this] { Pump(); });
 }
 
 void WindowsHost::Sleep(uint64_t untilMicros, bool awaitingKey)
@@ -537,7 +526,7 @@ void WindowsHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 void WindowsHost::Wait(uint64_t untilMicros, bool awaitingKey)
 {
     if (setup_) setup_->Waited(awaitingKey);
-    if (!pending_.empty()) return;
+    if (!input_.Empty()) return;
     if (!timerPeriod_) timerPeriod_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     uint64_t now = NowMicros();
     if (held_ && now - heldSince_ >= HoldMicros) DrawViews();
@@ -550,7 +539,7 @@ void WindowsHost::Wait(uint64_t untilMicros, bool awaitingKey)
     if (synth_ && synth_->Busy()) wake = std::min(wake, now + ToneWaitMicros);
     wake = std::min(wake, now + LongestWaitMicros);
     if (wake <= now) return;
-    pumpDue_ = true;
+    input_.WaitEnded();
     // The system's waits count whole milliseconds and end some hundreds of microseconds
     // late (under Wine above all); a wait rounded up would often miss the monitor's
     // retrace, a millisecond long. So the wait is rounded down, and the last stretch of

@@ -28,6 +28,7 @@
 
 #include "host/host.h"
 #include "hosts/common/button_hold.h"
+#include "hosts/common/input_pump.h"
 #include "hosts/common/page_mirror.h"
 #include "hosts/common/picture_scaler.h"
 #include "hosts/common/pointer_filter.h"
@@ -122,15 +123,13 @@ private:
     uint64_t heldSince_ = 0;  // when it was handed over
     int pageSelects_ = 0;
 
-    std::deque<InputEvent> pending_;
+    InputPump input_;  // what the window system gave and the PC has not taken
     PrintScreenPress printScreen_;
     PointerFilter pointer_;
     ButtonHold buttons_;
     bool moved_ = false;  // the pointer reported motion since the last pump
     bool quitRequested_ = false;
     uint64_t nextQuitKeyMicros_ = 0;
-    uint64_t lastPumpMicros_ = 0;
-    bool pumpDue_ = true;
     std::optional<SetupSession> setup_;
 
     HWAVEOUT sound_ = nullptr;
