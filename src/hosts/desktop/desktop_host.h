@@ -27,9 +27,10 @@
 //   frame; once the dialog has closed and the show goes on, the host ends it as a closed
 //   window does.
 //
-// Environment: TESSERIUM_RENDER=surface or renderer forces the way the picture is drawn
-// (by default a hardware-accelerated renderer where there is one, else on Wayland the
-// window's own surface with shared-memory buffers, else the window surface).
+// Environment: TESSERIUM_RENDER=surface (SDL's window surface) or renderer forces the way
+// the picture is drawn (by default a hardware-accelerated renderer where there is one, else
+// shared memory: put through the host's own X connection, or on Wayland buffers on the
+// window's own surface; else SDL's window surface).
 #pragma once
 
 #include <array>
@@ -85,8 +86,9 @@ public:
     void Present(const Frame& shown, PresentReason reason) override;
     void Tone(uint32_t hz) override;
     bool PollEvent(InputEvent& event) override;
-    // Waits until untilMicros or the next event: on the X connection itself, where a
-    // signal's stop request also ends the wait, or elsewhere with SDL_WaitEventTimeout, at
+    // Waits until untilMicros or the next event: on the X or Wayland connection itself,
+    // where a signal's stop request also ends the wait (a wait within a frame watches only
+    // that request, and input is read after it), or elsewhere with SDL_WaitEventTimeout, at
     // most 100 ms at a time so that such a request is taken promptly.
     void Sleep(uint64_t untilMicros, bool awaitingKey) override;
     HostFiles& Files() override { return *files_; }
@@ -94,7 +96,7 @@ public:
     void Shutdown(int exitCode) override;
     void EndProcess(int exitCode) override;
 
-    // How the picture is drawn: "surface", "wayland" or the renderer's name.
+    // How the picture is drawn: "x11-shm", "wayland", "surface" or the renderer's name.
     std::string PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
 
 private:
