@@ -314,20 +314,30 @@ TEST_F(WaylandRun, PicturesDamageOnlyWhatTheyChange)
     program.Start(As({program_}, {"ASAN_OPTIONS=fast_unwind_on_malloc=0", "WAYLAND_DEBUG=1"}), dir_ / "program", {},
                   dir_ / "out.txt", dir_ / "err.txt");
     ASSERT_TRUE(WaitForWindows(program)) << "standard error: " << dir_.Read("err.txt").substr(0, 2'000);
-    SleepMs(3'000);
-    Key();
-    EXPECT_EQ(program.Wait(20'000), 0);
-    const std::string log = dir_.Read("err.txt");
     int commits = 0;
     int whole = 0;
-    for (size_t at = log.find("wl_surface@"); at != std::string::npos; at = log.find("wl_surface@", at + 1)) {
-        const size_t end = log.find('\n', at);
-        const std::string request = log.substr(at, end - at);
-        if (request.find(".commit()") != std::string::npos) ++commits;
-        for (const char* size : {"1280, 1024)", "1024, 768)"}) {
-            if (request.find(std::string(".damage_buffer(0, 0, ") + size) != std::string::npos) ++whole;
+    const auto count = [&] {
+        const std::string log = dir_.Read("err.txt");
+        commits = 0;
+        whole = 0;
+        for (size_t at = log.find("wl_surface@"); at != std::string::npos; at = log.find("wl_surface@", at + 1)) {
+            const size_t end = log.find('\n', at);
+            const std::string request = log.substr(at, end - at);
+            if (request.find(".commit()") != std::string::npos) ++commits;
+            for (const char* size : {"1280, 1024)", "1024, 768)"}) {
+                if (request.find(std::string(".damage_buffer(0, 0, ") + size) != std::string::npos) ++whole;
+            }
         }
+    };
+    // Shown until enough pictures have been committed to judge, some 240 (about 4 s here; a slow
+    // build on a loaded machine takes longer).
+    for (int i = 0; i < 600 && commits < 240 && program.Running(); ++i) {
+        SleepMs(100);
+        count();
     }
+    Key();
+    EXPECT_EQ(program.Wait(20'000), 0);
+    count();
     EXPECT_GT(commits, 60) << "too few pictures shown to judge";
     EXPECT_LT(whole * 5, commits) << whole << " of " << commits << " commits damage a whole window";
 }
