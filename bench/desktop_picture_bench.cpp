@@ -82,8 +82,8 @@ void FindingChanges(benchmark::State& state)
     size_t pixels = 0;
     for (auto _ : state) {
         host::FindChanges(frames[f % 32].data(), frames[(f - 1) % 32].data(), recoloured, changes);
-        for (const auto& row : changes.rows)
-            for (const auto& span : row) pixels += span.last - span.first + 1u;
+        for (int y = changes.FirstRow(); y <= changes.LastRow(); ++y)
+            for (const auto& span : changes.Row(y)) pixels += span.last - span.first + 1u;
         ++f;
     }
     state.counters["pixels"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
@@ -131,8 +131,8 @@ void MirrorOfPages(benchmark::State& state)
         }
         const host::Frame frame(memories[at].data(), at % 2 ? 0x8000 : 0, true, dac);
         mirror.Update(frame, palette, changes);
-        for (const auto& row : changes.rows)
-            for (const auto& span : row) pixels += span.last - span.first + 1u;
+        for (int y = changes.FirstRow(); y <= changes.LastRow(); ++y)
+            for (const auto& span : changes.Row(y)) pixels += span.last - span.first + 1u;
         ++f;
     }
     state.counters["pixels"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());

@@ -5,35 +5,66 @@
 
 namespace host {
 
+namespace {
+
+// The first group at or after g whose bit is set (set) or clear (!set); 128 when none is.
+int NextGroup(const FrameChanges::RowBits& bits, int g, bool set)
+{
+    for (size_t word = static_cast<size_t>(g / 64); word < bits.size(); ++word) {
+        uint64_t candidates = set ? bits[word] : ~bits[word];
+        if (word == static_cast<size_t>(g / 64)) candidates &= ~uint64_t{0} << (g % 64);
+        if (candidates != 0) return 64 * static_cast<int>(word) + std::countr_zero(candidates);
+    }
+    return 128;
+}
+
+}  // namespace
+
+FrameChanges::RowSpans::RowSpans(const RowBits& bits)
+{
+    for (int g = NextGroup(bits, 0, true); g < RowGroups; g = NextGroup(bits, g, true)) {
+        const int end = NextGroup(bits, g, false);
+        spans_[count_++] = Span{static_cast<uint16_t>(GroupWidth * g), static_cast<uint16_t>(GroupWidth * end - 1)};
+        g = end;
+        if (g >= 128) break;
+    }
+}
+
 void FrameChanges::Clear()
 {
-    for (int y = std::max(firstRow, 0); y <= lastRow; ++y) rows[static_cast<size_t>(y)].clear();
-    firstRow = FrameHeight;
-    lastRow = -1;
+    for (int y = std::max(firstRow_, 0); y <= lastRow_; ++y) rows_[static_cast<size_t>(y)] = RowBits{};
+    firstRow_ = FrameHeight;
+    lastRow_ = -1;
+}
+
+void FrameChanges::Add(int row, int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, FrameWidth - 1);
+    if (last < first) return;
+    RowBits groups{};
+    for (int g = first / GroupWidth; g <= last / GroupWidth; ++g)
+        groups[static_cast<size_t>(g / 64)] |= uint64_t{1} << (g % 64);
+    AddGroups(row, groups);
+}
+
+void FrameChanges::AddChanges(const FrameChanges& other)
+{
+    for (int y = std::max(other.firstRow_, 0); y <= other.lastRow_; ++y) AddGroups(y, other.Groups(y));
 }
 
 void FrameChanges::AddAll()
 {
-    Clear();
-    for (int y = 0; y < FrameHeight; ++y) Add(y, 0, FrameWidth - 1);
+    RowBits all{};
+    for (int g = 0; g < RowGroups; ++g) all[static_cast<size_t>(g / 64)] |= uint64_t{1} << (g % 64);
+    for (int y = 0; y < FrameHeight; ++y) AddGroups(y, all);
 }
 
 void MergeChanges(const FrameChanges& a, const FrameChanges& b, FrameChanges& out)
 {
     out.Clear();
-    const int first = std::min(a.firstRow, b.firstRow);
-    const int last = std::max(a.lastRow, b.lastRow);
-    for (int y = std::max(first, 0); y <= last; ++y) {
-        const std::vector<FrameChanges::Span>& left = a.rows[static_cast<size_t>(y)];
-        const std::vector<FrameChanges::Span>& right = b.rows[static_cast<size_t>(y)];
-        size_t i = 0;
-        size_t j = 0;
-        while (i < left.size() || j < right.size()) {
-            const bool fromLeft = j == right.size() || (i < left.size() && left[i].first <= right[j].first);
-            const FrameChanges::Span& span = fromLeft ? left[i++] : right[j++];
-            out.Add(y, span.first, span.last);
-        }
-    }
+    out.AddChanges(a);
+    out.AddChanges(b);
 }
 
 namespace {
@@ -47,12 +78,12 @@ uint16_t ColourMask(const std::array<bool, 16>& colours)
 
 // The row is compared eight pixels at a time, and a group of eight that changed at all
 // is redrawn whole: cheaper than finding each pixel, since redrawing one costs little.
-void FindRowChanges(int y, const uint8_t* rowNow, const uint8_t* rowBefore, uint16_t recolouredMask,
-                    FrameChanges& changes)
+FrameChanges::RowBits FindRowChanges(const uint8_t* rowNow, const uint8_t* rowBefore, uint16_t recolouredMask)
 {
-    int runFirst = -1;  // the run of changed groups being gathered
-    int runLast = -1;
-    for (int x = 0; x < FrameWidth; x += 8) {
+    static_assert(FrameChanges::GroupWidth == 8);
+    FrameChanges::RowBits groups{};
+    for (int g = 0; g < FrameChanges::RowGroups; ++g) {
+        const int x = 8 * g;
         uint64_t eightNow = 0;
         uint64_t eightBefore = 0;
         std::memcpy(&eightNow, rowNow + x, 8);
@@ -67,16 +98,9 @@ void FindRowChanges(int y, const uint8_t* rowNow, const uint8_t* rowBefore, uint
                 changed = (present & recolouredMask) != 0;
             }
         }
-        if (!changed) continue;
-        if (runFirst >= 0 && x <= runLast + FrameChanges::JoinGap) {
-            runLast = x + 7;
-            continue;
-        }
-        if (runFirst >= 0) changes.Add(y, runFirst, runLast);
-        runFirst = x;
-        runLast = x + 7;
+        groups[static_cast<size_t>(g / 64)] |= uint64_t{changed} << (g % 64);
     }
-    if (runFirst >= 0) changes.Add(y, runFirst, runLast);
+    return groups;
 }
 
 }  // namespace
@@ -88,7 +112,7 @@ void FindChanges(const uint8_t* now, const uint8_t* before, const std::array<boo
     const uint16_t recolouredMask = ColourMask(recoloured);
     for (int y = 0; y < FrameHeight; ++y) {
         const size_t at = static_cast<size_t>(y) * FrameWidth;
-        FindRowChanges(y, now + at, before + at, recolouredMask, changes);
+        changes.AddGroups(y, FindRowChanges(now + at, before + at, recolouredMask));
     }
 }
 

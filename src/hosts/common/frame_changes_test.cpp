@@ -7,36 +7,54 @@
 namespace host {
 namespace {
 
-TEST(FrameChanges, NearbySpansJoin)
+std::vector<std::pair<int, int>> Spans(const FrameChanges& changes, int row)
+{
+    std::vector<std::pair<int, int>> spans;
+    for (const FrameChanges::Span span : changes.Row(row)) spans.emplace_back(span.first, span.last);
+    return spans;
+}
+
+using SpanList = std::vector<std::pair<int, int>>;
+
+// Changes are kept per group of eight columns: a change marks its groups whole, and
+// neighbouring groups read back as one span, also across the middle of a row.
+TEST(FrameChanges, ChangesMarkWholeGroupsAndNeighboursJoin)
 {
     FrameChanges changes;
     EXPECT_TRUE(changes.Empty());
     changes.Add(5, 10, 10);
-    changes.Add(5, 11, 11);
-    changes.Add(5, 11 + FrameChanges::JoinGap, 20);  // near enough
-    changes.Add(5, 21 + FrameChanges::JoinGap, 40);  // too far
+    changes.Add(5, 11, 20);
+    changes.Add(5, 40, 40);    // a group between stays unmarked
+    changes.Add(5, 500, 519);  // 500 is in group 62, 519 in 64: across the words
+    changes.Add(5, 639, 700);  // clipped to the row
     changes.Add(9, 0, 639);
-    ASSERT_EQ(changes.rows[5].size(), 2u);
-    EXPECT_EQ(changes.rows[5][0].first, 10);
-    EXPECT_EQ(changes.rows[5][0].last, 20);
-    EXPECT_EQ(changes.rows[5][1].first, 21 + FrameChanges::JoinGap);
-    EXPECT_EQ(changes.firstRow, 5);
-    EXPECT_EQ(changes.lastRow, 9);
+    changes.Add(2, 8, 15);  // rows in any order
+    EXPECT_EQ(Spans(changes, 5), (SpanList{{8, 23}, {40, 47}, {496, 519}, {632, 639}}));
+    EXPECT_EQ(Spans(changes, 9), (SpanList{{0, 639}}));
+    EXPECT_EQ(Spans(changes, 2), (SpanList{{8, 15}}));
+    int first = 0;
+    int last = 0;
+    ASSERT_TRUE(changes.RowExtent(5, first, last));
+    EXPECT_EQ(first, 8);
+    EXPECT_EQ(last, 639);
+    EXPECT_FALSE(changes.RowExtent(3, first, last));
+    EXPECT_EQ(changes.FirstRow(), 2);
+    EXPECT_EQ(changes.LastRow(), 9);
+
+    // Every other group of a row: the most spans a row can hold.
+    FrameChanges::RowBits alternate{0x5555555555555555ULL, ~uint64_t{0}};
+    changes.AddGroups(7, alternate);
+    EXPECT_EQ(changes.Row(7).size(), 32u + 1u);  // the high word's 16 groups are one run
+    EXPECT_EQ(Spans(changes, 7).back(), (std::pair{512, 639}));
+
     changes.Clear();
     EXPECT_TRUE(changes.Empty());
-    EXPECT_TRUE(changes.rows[5].empty());
-}
-
-std::vector<std::pair<int, int>> Spans(const FrameChanges& changes, int row)
-{
-    std::vector<std::pair<int, int>> spans;
-    for (const FrameChanges::Span span : changes.rows[static_cast<size_t>(row)])
-        spans.emplace_back(span.first, span.last);
-    return spans;
+    EXPECT_TRUE(changes.Row(5).empty());
+    EXPECT_TRUE(changes.Row(7).empty());
 }
 
 // What a picture drawn two frames ago lacks: the changes of both frames since.
-TEST(MergeChanges, HoldsTheSpansOfBothInOrder)
+TEST(MergeChanges, HoldsTheChangesOfBoth)
 {
     FrameChanges a;
     a.Add(3, 100, 110);
@@ -49,19 +67,12 @@ TEST(MergeChanges, HoldsTheSpansOfBothInOrder)
     FrameChanges out;
     out.Add(100, 0, 639);  // what was there before goes
     MergeChanges(a, b, out);
-    using Spans = std::vector<std::pair<int, int>>;
-    const auto spans = [&](int row) {
-        Spans all;
-        for (const FrameChanges::Span& span : out.rows[static_cast<size_t>(row)])
-            all.emplace_back(span.first, span.last);
-        return all;
-    };
-    EXPECT_EQ(spans(3), (Spans{{50, 60}, {100, 200}, {300, 300}}));
-    EXPECT_EQ(spans(7), (Spans{{5, 6}}));
-    EXPECT_EQ(spans(200), (Spans{{639, 639}}));
-    EXPECT_TRUE(spans(100).empty());
-    EXPECT_EQ(out.firstRow, 3);
-    EXPECT_EQ(out.lastRow, 200);
+    EXPECT_EQ(Spans(out, 3), (SpanList{{48, 63}, {96, 207}, {296, 303}}));
+    EXPECT_EQ(Spans(out, 7), (SpanList{{0, 7}}));
+    EXPECT_EQ(Spans(out, 200), (SpanList{{632, 639}}));
+    EXPECT_TRUE(Spans(out, 100).empty());
+    EXPECT_EQ(out.FirstRow(), 3);
+    EXPECT_EQ(out.LastRow(), 200);
     MergeChanges(FrameChanges{}, FrameChanges{}, out);
     EXPECT_TRUE(out.Empty());
 }
@@ -73,25 +84,25 @@ TEST(FindChanges, GroupsOfEightThatChangedInNumberOrInColour)
     const auto at = [](int x, int y) { return static_cast<size_t>(y * FrameWidth + x); };
     before[at(100, 10)] = 7;                     // a point that goes ...
     now[at(300, 10)] = 7;                        // ... and comes back elsewhere
-    now[at(17, 10)] = 7;                         // within JoinGap of nothing: a group of its own
+    now[at(17, 10)] = 7;                         // a group of its own
     before[at(500, 20)] = now[at(500, 20)] = 9;  // unchanged, but colour 9 may change
     now[at(639, 349)] = 1;
     std::array<bool, 16> recoloured{};
     FrameChanges changes;
     FindChanges(now.data(), before.data(), recoloured, changes);
-    EXPECT_EQ(Spans(changes, 10), (std::vector<std::pair<int, int>>{{16, 23}, {96, 103}, {296, 303}}));
+    EXPECT_EQ(Spans(changes, 10), (SpanList{{16, 23}, {96, 103}, {296, 303}}));
     EXPECT_TRUE(Spans(changes, 20).empty());
-    EXPECT_EQ(Spans(changes, 349), (std::vector<std::pair<int, int>>{{632, 639}}));
-    EXPECT_EQ(changes.firstRow, 10);
-    EXPECT_EQ(changes.lastRow, 349);
+    EXPECT_EQ(Spans(changes, 349), (SpanList{{632, 639}}));
+    EXPECT_EQ(changes.FirstRow(), 10);
+    EXPECT_EQ(changes.LastRow(), 349);
 
     recoloured[9] = true;  // the palette entry of colour 9 changed: its pixels show anew
     FindChanges(now.data(), before.data(), recoloured, changes);
-    EXPECT_EQ(Spans(changes, 20), (std::vector<std::pair<int, int>>{{496, 503}}));
+    EXPECT_EQ(Spans(changes, 20), (SpanList{{496, 503}}));
 
     recoloured[0] = true;  // the background changed colour: everything
     FindChanges(now.data(), now.data(), recoloured, changes);
-    for (const int row : {0, 174, 349}) EXPECT_EQ(Spans(changes, row), (std::vector<std::pair<int, int>>{{0, 639}}));
+    for (const int row : {0, 174, 349}) EXPECT_EQ(Spans(changes, row), (SpanList{{0, 639}}));
 }
 
 }  // namespace

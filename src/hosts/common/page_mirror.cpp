@@ -15,8 +15,10 @@ namespace host {
 
 namespace {
 
-// Cells of a row as bits: cell c is bit c % 64 of word c / 64.
-using CellBits = std::array<uint64_t, (FrameRowCells + 63) / 64>;
+// Cells of a row as bits: cell c is bit c % 64 of word c / 64. A cell is a group of the
+// changes.
+using CellBits = FrameChanges::RowBits;
+static_assert(FrameChanges::RowGroups == FrameRowCells && FrameChanges::GroupWidth == 8);
 
 // The cells of a row that differ from the ones kept, without a branch per cell: the
 // changed cells of the show's rows come and go at random among unchanged ones.
@@ -147,17 +149,7 @@ void PageMirror::Update(const Frame& frame, const std::array<uint32_t, 16>& pale
         }
         // So is an unchanged cell that holds a colour that changed.
         if (recoloured != 0) AddRecolouredCells(colours, recoloured, changed);
-        // Runs of changed cells become spans; a run that a word boundary cuts joins again.
-        for (size_t word = 0; word < changed.size(); ++word) {
-            uint64_t left = changed[word];
-            while (left != 0) {
-                const int first = std::countr_zero(left);
-                const int length = std::countr_one(left >> first);
-                const int base = 64 * static_cast<int>(word);
-                changes.Add(y, 8 * (base + first), 8 * (base + first + length) - 1);
-                left = first + length >= 64 ? 0 : left & ~((uint64_t{1} << (first + length)) - 1);
-            }
-        }
+        changes.AddGroups(y, changed);
     }
     valid_ = true;
 }

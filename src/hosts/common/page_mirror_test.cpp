@@ -20,7 +20,7 @@ std::array<uint32_t, 16> Argb(const std::array<Rgb6, 16>& palette)
 
 bool Covered(const FrameChanges& changes, int y, int x)
 {
-    for (const FrameChanges::Span& span : changes.rows[static_cast<size_t>(y)]) {
+    for (const FrameChanges::Span& span : changes.Row(y)) {
         if (x >= span.first && x <= span.last) return true;
     }
     return false;

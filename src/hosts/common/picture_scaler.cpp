@@ -222,9 +222,10 @@ PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const 
     std::array<int, FrameHeight> first;
     std::array<int, FrameHeight> last;
     for (int y = 0; y < FrameHeight; ++y) {
-        const std::vector<FrameChanges::Span>& spans = changes.rows[static_cast<size_t>(y)];
-        first[static_cast<size_t>(y)] = spans.empty() ? FrameWidth : spans.front().first;
-        last[static_cast<size_t>(y)] = spans.empty() ? -1 : spans.back().last;
+        if (!changes.RowExtent(y, first[static_cast<size_t>(y)], last[static_cast<size_t>(y)])) {
+            first[static_cast<size_t>(y)] = FrameWidth;
+            last[static_cast<size_t>(y)] = -1;
+        }
     }
     int left = width_;
     int right = -1;
@@ -264,23 +265,18 @@ PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameCh
         const Tap rowTap = rows_[static_cast<size_t>(r)];
         const int lowest = rowTap.first;
         const int highest = rowTap.first + (rowTap.weight != 0 ? 1 : 0);
-        if (highest < changes.firstRow || lowest > changes.lastRow) continue;
+        if (highest < changes.FirstRow() || lowest > changes.LastRow()) continue;
         const uint8_t* upper = frame.colours + static_cast<size_t>(lowest) * FrameWidth;
         const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
         const std::array<uint32_t, 16>& palette = frame.palette;
         uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
         bool wrote = false;
-        // The spans of both source rows, walked together in column order as one list.
-        const std::vector<FrameChanges::Span>& upperSpans = changes.rows[static_cast<size_t>(lowest)];
-        const std::vector<FrameChanges::Span>& lowerSpans = changes.rows[static_cast<size_t>(highest)];
-        const bool two = highest != lowest;
-        size_t i = 0;
-        size_t j = two ? 0 : lowerSpans.size();
+        // The spans of both source rows as one list.
+        FrameChanges::RowBits both = changes.Groups(lowest);
+        both[0] |= changes.Groups(highest)[0];
+        both[1] |= changes.Groups(highest)[1];
         int done = -1;  // the last picture column written on this row
-        while (i < upperSpans.size() || j < lowerSpans.size()) {
-            const bool takeUpper =
-                j >= lowerSpans.size() || (i < upperSpans.size() && upperSpans[i].first <= lowerSpans[j].first);
-            const FrameChanges::Span span = takeUpper ? upperSpans[i++] : lowerSpans[j++];
+        for (const FrameChanges::Span span : FrameChanges::RowSpans(both)) {
             const int firstOut = std::max(firstColumn_[span.first], done + 1);
             const int lastOut = lastColumn_[span.last];
             done = std::max(done, lastOut);

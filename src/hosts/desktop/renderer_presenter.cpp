@@ -114,8 +114,8 @@ bool RendererPresenter::Layout(int width, int height, std::string& error)
 
 bool RendererPresenter::Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error)
 {
-    int firstRow = changed.firstRow;
-    int lastRow = changed.lastRow;
+    int firstRow = changed.FirstRow();
+    int lastRow = changed.LastRow();
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return Fail("cannot read the window's size", error);

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -126,18 +127,18 @@ void KeepDiffering(const FrameChanges& changes, const IndexedFrame& now, uint8_t
 {
     out.Clear();
     const bool samePalette = now.palette == pagePalette;
-    for (int y = changes.firstRow; y <= changes.lastRow; ++y) {
+    for (int y = changes.FirstRow(); y <= changes.LastRow(); ++y) {
         const uint8_t* a = now.colours + static_cast<size_t>(y) * FrameWidth;
         uint8_t* b = page + static_cast<size_t>(y) * FrameWidth;
-        const auto same = [&](int x) {
-            return samePalette ? ((a[x] ^ b[x]) & 0x0F) == 0 : now.palette[a[x] & 0x0F] == pagePalette[b[x] & 0x0F];
-        };
-        for (const FrameChanges::Span& span : changes.rows[static_cast<size_t>(y)]) {
-            // Eight pixels at a time: spans closer than that join all the same (JoinGap).
-            for (int x = span.first; x <= span.last; x += 8) {
-                const int last = std::min(x + 7, static_cast<int>(span.last));
+        const auto same = [&](int x) { return now.palette[a[x] & 0x0F] == pagePalette[b[x] & 0x0F]; };
+        const FrameChanges::RowBits& groups = changes.Groups(y);
+        FrameChanges::RowBits differing{};
+        for (size_t word = 0; word < groups.size(); ++word) {
+            for (uint64_t left = groups[word]; left != 0; left &= left - 1) {
+                const int group = 64 * static_cast<int>(word) + std::countr_zero(left);
+                const int x = FrameChanges::GroupWidth * group;
                 bool differs = false;
-                if (samePalette && last == x + 7) {
+                if (samePalette) {
                     constexpr uint64_t Numbers = 0x0F0F0F0F0F0F0F0FULL;
                     uint64_t p = 0;
                     uint64_t q = 0;
@@ -145,21 +146,22 @@ void KeepDiffering(const FrameChanges& changes, const IndexedFrame& now, uint8_t
                     std::memcpy(&q, b + x, 8);
                     differs = ((p ^ q) & Numbers) != 0;
                 } else {
-                    for (int i = x; i <= last && !differs; ++i) differs = !same(i);
+                    for (int i = x; i < x + FrameChanges::GroupWidth && !differs; ++i) differs = !same(i);
                 }
-                if (differs) out.Add(y, x, last);
+                differing[word] |= uint64_t{differs} << (group % 64);
+                std::memcpy(b + x, a + x, FrameChanges::GroupWidth);
             }
-            std::memcpy(b + span.first, a + span.first, static_cast<size_t>(span.last - span.first + 1));
         }
+        out.AddGroups(y, differing);
     }
 }
 
 // Brings the page a buffer holds up to now where changes say it differs.
 void CopyChanges(const FrameChanges& changes, const IndexedFrame& now, uint8_t* page)
 {
-    for (int y = changes.firstRow; y <= changes.lastRow; ++y) {
+    for (int y = changes.FirstRow(); y <= changes.LastRow(); ++y) {
         const size_t row = static_cast<size_t>(y) * FrameWidth;
-        for (const FrameChanges::Span& span : changes.rows[static_cast<size_t>(y)]) {
+        for (const FrameChanges::Span& span : changes.Row(y)) {
             std::memcpy(page + row + span.first, now.colours + row + span.first,
                         static_cast<size_t>(span.last - span.first + 1));
         }
@@ -262,15 +264,16 @@ PictureRect WaylandPresenter::ChangedRect(const FrameChanges& changed) const
     if (changed.Empty()) return {};
     int first = FrameWidth;
     int last = -1;
-    for (int y = changed.firstRow; y <= changed.lastRow; ++y) {
-        const std::vector<FrameChanges::Span>& spans = changed.rows[static_cast<size_t>(y)];
-        if (spans.empty()) continue;
-        first = std::min(first, static_cast<int>(spans.front().first));
-        last = std::max(last, static_cast<int>(spans.back().last));
+    for (int y = changed.FirstRow(); y <= changed.LastRow(); ++y) {
+        int from = 0;
+        int to = 0;
+        if (!changed.RowExtent(y, from, to)) continue;
+        first = std::min(first, from);
+        last = std::max(last, to);
     }
     int top = 0;
     int bottom = -1;
-    scaler_.OutputRows(changed.firstRow, changed.lastRow, top, bottom);
+    scaler_.OutputRows(changed.FirstRow(), changed.LastRow(), top, bottom);
     const int left = std::max(0, first * picture_.width / FrameWidth - 1);
     const int right = std::min(picture_.width - 1, ((last + 1) * picture_.width + FrameWidth - 1) / FrameWidth);
     if (bottom < top || right < left) return {};

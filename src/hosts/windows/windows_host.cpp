@@ -390,12 +390,8 @@ void WindowsHost::Draw(const Frame& shown)
                                       : 0xFF000000u;
     }
     // The changes add up until the views are drawn.
-    FrameChanges more;
-    mirror_.Update(shown, palette, more);
-    for (int row = more.firstRow; row <= more.lastRow; ++row) {
-        for (const FrameChanges::Span span : more.rows[static_cast<size_t>(row)])
-            changes_.Add(row, span.first, span.last);
-    }
+    mirror_.Update(shown, palette, frameChanges_);
+    changes_.AddChanges(frameChanges_);
     drawn_ = true;
 }
 

@@ -117,10 +117,11 @@ private:
     std::vector<std::unique_ptr<View>> views_;
 
     PageMirror mirror_;
-    FrameChanges changes_;
-    bool drawn_ = false;      // the mirror holds a picture
-    bool held_ = false;       // a change handed over and not drawn yet
-    uint64_t heldSince_ = 0;  // when it was handed over
+    FrameChanges changes_;       // since the views were last drawn
+    FrameChanges frameChanges_;  // of the frame last mirrored
+    bool drawn_ = false;         // the mirror holds a picture
+    bool held_ = false;          // a change handed over and not drawn yet
+    uint64_t heldSince_ = 0;     // when it was handed over
     int pageSelects_ = 0;
 
     InputPump input_;  // what the window system gave and the PC has not taken
