@@ -137,10 +137,10 @@ test: test-deps build build-sanitize web $(WEB_TOOLS) test-user windows
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	node tests/web/web_test.js --web $(WEB_BUILD)/web --native $(BUILD)/bin/tesserium
 
-# The desktop host draws under X through Xlib and its shared-memory extension, and on
+# The desktop host draws under X through XCB and its shared-memory extension, and on
 # Wayland with the Wayland client library (its wayland-scanner also makes the test's
 # pointer device).
-WAYLAND_PACKAGES := libx11-dev libxext-dev libwayland-dev
+WAYLAND_PACKAGES := libx11-dev libxcb1-dev libxcb-shm0-dev libwayland-dev
 
 # The desktop's tests on several monitors and on Wayland: Xorg with its dummy video driver,
 # whose second monitor xrandr switches on; headless sway with its idle daemon, grim for

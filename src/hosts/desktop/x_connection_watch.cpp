@@ -65,7 +65,11 @@ bool XConnectionWatch::Wait(uint64_t micros, int wakeDescriptor, bool watchConne
         wl_display_flush(wayland_);
         if (WaylandQueued()) return true;
     } else {
-        XFlush(display_);
+        // Xlib reads the connection after every flush, calls that find nothing each time.
+        // A wait within a frame leaves what SDL has asked of the server (it flushes its own
+        // requests as a rule) to its next pump or the next longer wait, within a quarter
+        // of a second.
+        if (watchConnection) XFlush(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     }
     if (!watchConnection) {

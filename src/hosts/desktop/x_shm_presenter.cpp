@@ -1,27 +1,29 @@
 // The picture under X without OpenGL and without a round trip: the host holds a
-// connection of its own to the X server and puts the picture into SDL's window from
-// shared memory (MIT-SHM). SDL's own window surface does the same, but waits for the
-// server after every picture (XSync), which wakes the process once more each frame.
+// connection of its own to the X server (through XCB) and puts the picture into SDL's
+// window from shared memory (MIT-SHM). SDL's own window surface does the same, but waits
+// for the server after every picture (XSync), which wakes the process once more each
+// frame.
 //
 // Here the server's answer (the completion event of a put) arrives on the host's own
 // connection, which nothing polls: it is read only before the picture's memory is written
-// again, a frame later, by when it has long come. Only the changed part of the picture is
-// put, and the black around it is filled once per layout. The window's events (expose,
-// resize, input) stay on SDL's connection, and the host is told of them there.
+// again, a frame later, by when it has long come. A frame costs three calls on that
+// connection: the put's write (after XCB's poll for room), and one read for the answer.
+// Only the changed part of the picture is put, and the black around it is filled once per
+// layout. The window's events (expose, resize, input) stay on SDL's connection, and the
+// host is told of them there. Errors on the host's connection (a put into a window that
+// another program has just destroyed) come back on it as events, and end that picture.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
 
 #include <algorithm>
-#include <mutex>
-#include <utility>
-#include <vector>
+#include <cstdlib>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 #include "hosts/common/picture_scaler.h"
 #include "hosts/desktop/window_presenter.h"
@@ -32,73 +34,28 @@ namespace {
 
 constexpr int CompletionWaitMillis = 1000;  // a server that has not answered by then is let be
 
-// Xlib has one error handler for the whole process. Errors on the presenters' own
-// connections (a put into a window another program has just destroyed) are noted for the
-// presenter; every other error goes to the handler that was there before, SDL's or Xlib's.
-class ErrorRoute {
-public:
-    static void Add(Display* display)
-    {
-        std::lock_guard lock(mutex_);
-        if (displays_.empty()) previous_ = XSetErrorHandler(&Handle);
-        displays_.push_back({display, false});
-    }
-    static void Remove(Display* display)
-    {
-        std::lock_guard lock(mutex_);
-        std::erase_if(displays_, [display](const Entry& e) { return e.display == display; });
-        if (!displays_.empty()) return;
-        // A handler set since (and not taken back) stays.
-        if (const XErrorHandler current = XSetErrorHandler(previous_); current != &Handle) XSetErrorHandler(current);
-    }
-    // Whether an error came on display since the last call.
-    static bool Failed(Display* display)
-    {
-        std::lock_guard lock(mutex_);
-        for (Entry& e : displays_) {
-            if (e.display == display) return std::exchange(e.failed, false);
-        }
-        return false;
-    }
-
-private:
-    struct Entry {
-        Display* display;
-        bool failed;
-    };
-    static int Handle(Display* display, XErrorEvent* event)
-    {
-        std::lock_guard lock(mutex_);
-        for (Entry& e : displays_) {
-            if (e.display == display) {
-                e.failed = true;
-                return 0;
-            }
-        }
-        return previous_ ? previous_(display, event) : 0;
-    }
-
-    static inline std::recursive_mutex mutex_;
-    static inline std::vector<Entry> displays_;
-    static inline XErrorHandler previous_ = nullptr;
-};
+long MonotonicMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 class XShmPresenter : public WindowPresenter {
 public:
-    XShmPresenter(SDL_Window* window, Display* display, ::Window target, Visual* visual, int depth)
-        : window_(window), display_(display), target_(target), visual_(visual), depth_(depth)
+    XShmPresenter(SDL_Window* window, xcb_connection_t* connection, xcb_window_t target, uint8_t depth,
+                  uint8_t completion)
+        : window_(window), connection_(connection), target_(target), depth_(depth), completion_(completion)
     {
-        completion_ = XShmGetEventBase(display_) + ShmCompletion;
-        gc_ = XCreateGC(display_, target_, 0, nullptr);
-        XSetForeground(display_, gc_, 0);
+        gc_ = xcb_generate_id(connection_);
+        const uint32_t values[] = {0, 0};  // black; no exposure events
+        xcb_create_gc(connection_, gc_, target_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
     }
     ~XShmPresenter() override
     {
-        FreeImage();
-        XFreeGC(display_, gc_);
-        XSync(display_, False);
-        ErrorRoute::Remove(display_);
-        XCloseDisplay(display_);
+        FreeSegment();
+        xcb_free_gc(connection_, gc_);
+        xcb_disconnect(connection_);
     }
 
     // Lays the picture out at the window's size: whether the server can read the
@@ -111,19 +68,21 @@ public:
 private:
     bool Layout(int width, int height, std::string& error);
     void FillBars();
-    void FreeImage();
+    void FreeSegment();
+    // Takes what has come on the connection: completions and errors.
+    void TakeEvents(xcb_generic_event_t* first);
     void AwaitCompletion();
 
     SDL_Window* window_;
-    Display* display_;  // the host's own connection
-    ::Window target_;
-    Visual* visual_;
-    int depth_;
-    GC gc_ = nullptr;
-    int completion_ = 0;  // the event type of a finished put
-    XImage* image_ = nullptr;
-    XShmSegmentInfo segment_{};
-    bool putPending_ = false;  // the server may still read the image
+    xcb_connection_t* connection_;  // the host's own
+    xcb_window_t target_;
+    uint8_t depth_;
+    uint8_t completion_;  // the event type of a finished put
+    xcb_gcontext_t gc_ = 0;
+    xcb_shm_seg_t segment_ = 0;  // 0: none attached
+    uint32_t* pixels_ = nullptr;
+    bool putPending_ = false;  // the server may still read the picture
+    bool failed_ = false;      // the server refused a request since the last picture
     int width_ = 0;
     int height_ = 0;
     PictureRect picture_;
@@ -131,88 +90,72 @@ private:
     bool redrawAll_ = true;
 };
 
-void XShmPresenter::FreeImage()
+void XShmPresenter::TakeEvents(xcb_generic_event_t* first)
 {
-    if (!image_) return;
-    AwaitCompletion();
-    XShmDetach(display_, &segment_);
-    XSync(display_, False);
-    XDestroyImage(image_);
-    shmdt(segment_.shmaddr);
-    image_ = nullptr;
-    segment_ = XShmSegmentInfo{};
+    for (xcb_generic_event_t* event = first; event; event = xcb_poll_for_queued_event(connection_)) {
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == 0) failed_ = true;  // an error
+        if (type == completion_) putPending_ = false;
+        std::free(event);
+    }
 }
 
 // Reads the completion of the last put; waits for it when it has not come yet.
 void XShmPresenter::AwaitCompletion()
 {
     if (!putPending_) return;
-    timespec began{};
-    clock_gettime(CLOCK_MONOTONIC, &began);
-    for (;;) {
-        // Read only what has come: asking Xlib to read an empty connection costs calls.
-        pollfd arrived{ConnectionNumber(display_), POLLIN, 0};
-        if (XEventsQueued(display_, QueuedAlready) == 0 && poll(&arrived, 1, 0) > 0) {
-            XEventsQueued(display_, QueuedAfterReading);
-        }
-        // The connection takes no other events: the queue is emptied without reading more.
-        while (XEventsQueued(display_, QueuedAlready) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == completion_) putPending_ = false;
-        }
-        if (!putPending_) return;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long spent = (now.tv_sec - began.tv_sec) * 1000 + (now.tv_nsec - began.tv_nsec) / 1'000'000;
-        if (spent >= CompletionWaitMillis) {
-            putPending_ = false;
-            return;
-        }
-        XFlush(display_);
-        pollfd socket{ConnectionNumber(display_), POLLIN, 0};
+    TakeEvents(xcb_poll_for_event(connection_));  // one read, which finds it as a rule
+    const long began = MonotonicMillis();
+    while (putPending_ && !xcb_connection_has_error(connection_)) {
+        const long spent = MonotonicMillis() - began;
+        if (spent >= CompletionWaitMillis) break;
+        pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
         poll(&socket, 1, static_cast<int>(CompletionWaitMillis - spent));
-        XEventsQueued(display_, QueuedAfterReading);
+        TakeEvents(xcb_poll_for_event(connection_));
     }
+    putPending_ = false;
+}
+
+void XShmPresenter::FreeSegment()
+{
+    if (segment_ == 0) return;
+    AwaitCompletion();
+    xcb_shm_detach(connection_, segment_);
+    // The server lets go of the memory when it has the detach: wait for that.
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    shmdt(pixels_);
+    pixels_ = nullptr;
+    segment_ = 0;
 }
 
 bool XShmPresenter::Layout(int width, int height, std::string& error)
 {
-    FreeImage();
+    FreeSegment();
     width_ = width;
     height_ = height;
     picture_ = FitPicture(width, height);
     scaler_.Resize(picture_.width, picture_.height);
     if (picture_.width == 0) return true;
-    image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment_,
-                             static_cast<unsigned>(picture_.width), static_cast<unsigned>(picture_.height));
-    if (!image_ || image_->bits_per_pixel != 32) {
-        if (image_) XDestroyImage(image_);
-        image_ = nullptr;
-        error = "cannot make the picture's shared memory";
-        return false;
-    }
-    const size_t bytes = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(image_->height);
-    segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    segment_.shmaddr = segment_.shmid >= 0 ? static_cast<char*>(shmat(segment_.shmid, nullptr, 0)) : nullptr;
-    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) segment_.shmaddr = nullptr;
+    const size_t bytes = static_cast<size_t>(picture_.width) * static_cast<size_t>(picture_.height) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
     bool attached = false;
-    if (segment_.shmaddr) {
-        image_->data = segment_.shmaddr;
-        segment_.readOnly = False;
-        attached = XShmAttach(display_, &segment_) && (XSync(display_, False), !ErrorRoute::Failed(display_));
+    if (memory != reinterpret_cast<void*>(-1)) {
+        segment_ = xcb_generate_id(connection_);
+        xcb_generic_error_t* refused =
+            xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_, static_cast<uint32_t>(id), 0));
+        attached = !refused && !xcb_connection_has_error(connection_);
+        std::free(refused);
     }
     // Marked for removal at once: the segment goes when the server and this process let go.
-    if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
     if (!attached) {
-        if (segment_.shmaddr) shmdt(segment_.shmaddr);
-        image_->data = nullptr;
-        XDestroyImage(image_);
-        image_ = nullptr;
-        segment_ = XShmSegmentInfo{};
+        if (memory != reinterpret_cast<void*>(-1)) shmdt(memory);
+        segment_ = 0;
         error = "the X server cannot read the picture's shared memory";
         return false;
     }
+    pixels_ = static_cast<uint32_t*>(memory);
     return true;
 }
 
@@ -234,14 +177,22 @@ void XShmPresenter::FillBars()
                                 {p.x + p.width, p.y, width_ - p.x - p.width, p.height}};
     for (const PictureRect& bar : bars) {
         if (bar.width <= 0 || bar.height <= 0) continue;
-        XFillRectangle(display_, target_, gc_, bar.x, bar.y, static_cast<unsigned>(bar.width),
-                       static_cast<unsigned>(bar.height));
+        const xcb_rectangle_t rect{static_cast<int16_t>(bar.x), static_cast<int16_t>(bar.y),
+                                   static_cast<uint16_t>(bar.width), static_cast<uint16_t>(bar.height)};
+        xcb_poly_fill_rectangle(connection_, target_, gc_, 1, &rect);
     }
 }
 
 bool XShmPresenter::Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error)
 {
-    if (ErrorRoute::Failed(display_)) {
+    if (xcb_connection_has_error(connection_)) {
+        error = "the connection to the X server broke";
+        return false;
+    }
+    // What came since the last picture, without reading (a read comes before the next put).
+    TakeEvents(xcb_poll_for_queued_event(connection_));
+    if (failed_) {
+        failed_ = false;
         error = "the X server refused the picture";
         redrawAll_ = true;
         return false;
@@ -251,50 +202,65 @@ bool XShmPresenter::Present(const IndexedFrame& frame, const FrameChanges& chang
     SDL_GetWindowSizeInPixels(window_, &width, &height);
     if (width <= 0 || height <= 0) return true;
     const bool resized = width != width_ || height != height_;
-    const bool all = redrawAll_ || resized || !image_;
+    const bool all = redrawAll_ || resized || !pixels_;
     if (all) {
-        if ((resized || !image_) && !Layout(width, height, error)) return false;
+        if ((resized || !pixels_) && !Layout(width, height, error)) return false;
         redrawAll_ = false;
         FillBars();
     }
-    if (!image_ || (!all && changed.Empty())) {
-        XFlush(display_);
+    if (!pixels_ || (!all && changed.Empty())) {
+        xcb_flush(connection_);
         return true;
     }
     AwaitCompletion();
-    auto* pixels = reinterpret_cast<uint32_t*>(image_->data);
-    const int pitch = image_->bytes_per_line / 4;
     PictureRect drawn{0, 0, picture_.width, picture_.height};
     if (all) {
-        scaler_.Scale(frame, 0, picture_.height - 1, pixels, pitch);
+        scaler_.Scale(frame, 0, picture_.height - 1, pixels_, picture_.width);
     } else {
-        drawn = scaler_.ScaleChanges(frame, changed, pixels, pitch);
+        drawn = scaler_.ScaleChanges(frame, changed, pixels_, picture_.width);
     }
     if (drawn.width > 0) {
-        XShmPutImage(display_, target_, gc_, image_, drawn.x, drawn.y, picture_.x + drawn.x, picture_.y + drawn.y,
-                     static_cast<unsigned>(drawn.width), static_cast<unsigned>(drawn.height), True);
+        xcb_shm_put_image(
+            connection_, target_, gc_, static_cast<uint16_t>(picture_.width), static_cast<uint16_t>(picture_.height),
+            static_cast<uint16_t>(drawn.x), static_cast<uint16_t>(drawn.y), static_cast<uint16_t>(drawn.width),
+            static_cast<uint16_t>(drawn.height), static_cast<int16_t>(picture_.x + drawn.x),
+            static_cast<int16_t>(picture_.y + drawn.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment_, 0);
         putPending_ = true;
     }
-    XFlush(display_);
+    xcb_flush(connection_);
     return true;
+}
+
+// The visual with id among the server's, and the depth it is listed at.
+const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id)
+{
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
+        for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
+             xcb_depth_next(&depth)) {
+            for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+                 xcb_visualtype_next(&visual)) {
+                if (visual.data->visual_id == id) return visual.data;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // Whether pixels of visual, at depth, are the picture's own 0x00RRGGBB in 32 bits. SDL
 // may give its window a DirectColor visual (for gamma ramps), whose colour map it sets to
 // show each channel as it is.
-bool PictureVisual(Display* display, Visual* visual, int depth)
+bool PictureVisual(const xcb_setup_t* setup, const xcb_visualtype_t* visual, uint8_t depth)
 {
-    if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
+    if (!visual || (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR && visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
+        return false;
     if (depth != 24 && depth != 32) return false;
     if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) return false;
-    int formats = 0;
-    XPixmapFormatValues* list = XListPixmapFormats(display, &formats);
     bool packed = false;
-    for (int i = 0; i < formats; ++i) {
-        if (list[i].depth == depth) packed = list[i].bits_per_pixel == 32;
+    for (xcb_format_iterator_t format = xcb_setup_pixmap_formats_iterator(setup); format.rem;
+         xcb_format_next(&format)) {
+        if (format.data->depth == depth) packed = format.data->bits_per_pixel == 32;
     }
-    if (list) XFree(list);
-    return packed && ImageByteOrder(display) == LSBFirst;
+    return packed && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
 }
 
 }  // namespace
@@ -307,24 +273,31 @@ std::unique_ptr<WindowPresenter> MakeXShmPresenter(SDL_Window* window, std::stri
         error = "the window is no X window";
         return nullptr;
     }
-    Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
-    if (!display) {
+    xcb_connection_t* connection = xcb_connect(DisplayString(info.info.x11.display), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
         error = "cannot open a connection of its own to the X server";
         return nullptr;
     }
-    ErrorRoute::Add(display);
-    XWindowAttributes attributes{};
-    const bool usable = XShmQueryExtension(display) &&
-                        XGetWindowAttributes(display, info.info.x11.window, &attributes) &&
-                        !ErrorRoute::Failed(display) && PictureVisual(display, attributes.visual, attributes.depth);
+    const xcb_window_t target = static_cast<xcb_window_t>(info.info.x11.window);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, target), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target), nullptr);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const bool usable = shm && shm->present && attributes && geometry &&
+                        PictureVisual(setup, FindVisual(setup, attributes->visual), geometry->depth);
+    const uint8_t depth = geometry ? geometry->depth : 0;
+    const uint8_t completion = shm ? static_cast<uint8_t>(shm->first_event + XCB_SHM_COMPLETION) : 0;
+    std::free(attributes);
+    std::free(geometry);
     if (!usable) {
-        ErrorRoute::Remove(display);
-        XCloseDisplay(display);
+        xcb_disconnect(connection);
         error = "the X server has no shared memory for the window's pixels";
         return nullptr;
     }
-    auto presenter =
-        std::make_unique<XShmPresenter>(window, display, info.info.x11.window, attributes.visual, attributes.depth);
+    auto presenter = std::make_unique<XShmPresenter>(window, connection, target, depth, completion);
     if (!presenter->Start(error)) return nullptr;
     return presenter;
 }
