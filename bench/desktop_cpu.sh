@@ -5,8 +5,9 @@
 # server over that time is reported as a percentage of one core, at 30 frames a second:
 #
 #   tesserium       the show, with a library of 10,922-point objects, in a window
-#                   of 640x480 and of 1280x960 (the default way of drawing: the window
-#                   surface here, since there is no hardware renderer)
+#                   of 640x480 and of 1280x960 (the default way of drawing: shared
+#                   memory put through the host's own X connection, since there is no
+#                   hardware renderer)
 #   tesserium-gl    the same at 640x480 through SDL's OpenGL renderer, which is a software
 #                   rasteriser here (for comparison; the host does not choose it)
 #   headless        the same show on the headless host on the real clock, no picture at

@@ -41,6 +41,14 @@ TEST(FrameChanges, ChangesMarkWholeGroupsAndNeighboursJoin)
     EXPECT_EQ(changes.FirstRow(), 2);
     EXPECT_EQ(changes.LastRow(), 9);
 
+    // A later frame's changes add up with these wherever they lie, left of them too.
+    FrameChanges later;
+    later.Add(5, 200, 207);
+    later.Add(1, 0, 0);
+    changes.AddChanges(later);
+    EXPECT_EQ(Spans(changes, 5), (SpanList{{8, 23}, {40, 47}, {200, 207}, {496, 519}, {632, 639}}));
+    EXPECT_EQ(changes.FirstRow(), 1);
+
     // Every other group of a row: the most spans a row can hold.
     FrameChanges::RowBits alternate{0x5555555555555555ULL, ~uint64_t{0}};
     changes.AddGroups(7, alternate);
