@@ -26,7 +26,6 @@ FrameChanges::RowSpans::RowSpans(const RowBits& bits)
         const int end = NextGroup(bits, g, false);
         spans_[count_++] = Span{static_cast<uint16_t>(GroupWidth * g), static_cast<uint16_t>(GroupWidth * end - 1)};
         g = end;
-        if (g >= 128) break;
     }
 }
 
@@ -55,9 +54,7 @@ void FrameChanges::AddChanges(const FrameChanges& other)
 
 void FrameChanges::AddAll()
 {
-    RowBits all{};
-    for (int g = 0; g < RowGroups; ++g) all[static_cast<size_t>(g / 64)] |= uint64_t{1} << (g % 64);
-    for (int y = 0; y < FrameHeight; ++y) AddGroups(y, all);
+    for (int y = 0; y < FrameHeight; ++y) AddGroups(y, RowBits{~uint64_t{0}, HighGroups});
 }
 
 void MergeChanges(const FrameChanges& a, const FrameChanges& b, FrameChanges& out)

@@ -36,6 +36,7 @@
 #include <wayland-client.h>
 
 #include "hosts/common/picture_scaler.h"
+#include "hosts/desktop/monotonic_clock.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {
@@ -55,13 +56,6 @@ wl_event_queue* SurfaceQueue(wl_display* display)
         made = display;
     }
     return queue;
-}
-
-uint64_t MonotonicMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
 }
 
 class WaylandPresenter : public WindowPresenter {

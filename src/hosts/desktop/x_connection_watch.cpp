@@ -7,6 +7,8 @@
 
 #include <wayland-client.h>
 
+#include "hosts/desktop/monotonic_clock.h"
+
 namespace host {
 
 std::unique_ptr<XConnectionWatch> XConnectionWatch::Of(SDL_Window* window)
@@ -23,17 +25,6 @@ std::unique_ptr<XConnectionWatch> XConnectionWatch::Of(SDL_Window* window)
     Display* display = info.info.x11.display;
     return std::unique_ptr<XConnectionWatch>(new XConnectionWatch(display, nullptr, ConnectionNumber(display)));
 }
-
-namespace {
-
-uint64_t MonotonicMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
-}
-
-}  // namespace
 
 // Preparing to read succeeds only when SDL's queue holds nothing undispatched.
 bool XConnectionWatch::WaylandQueued() const

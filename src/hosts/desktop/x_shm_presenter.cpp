@@ -18,7 +18,6 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include <xcb/xcb.h>
 
 #include "hosts/common/picture_scaler.h"
+#include "hosts/desktop/monotonic_clock.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {
@@ -33,13 +33,6 @@ namespace host {
 namespace {
 
 constexpr int CompletionWaitMillis = 1000;  // a server that has not answered by then is let be
-
-long MonotonicMillis()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 class XShmPresenter : public WindowPresenter {
 public:
@@ -105,9 +98,9 @@ void XShmPresenter::AwaitCompletion()
 {
     if (!putPending_) return;
     TakeEvents(xcb_poll_for_event(connection_));  // one read, which finds it as a rule
-    const long began = MonotonicMillis();
+    const uint64_t began = MonotonicMicros();
     while (putPending_ && !xcb_connection_has_error(connection_)) {
-        const long spent = MonotonicMillis() - began;
+        const auto spent = static_cast<int>((MonotonicMicros() - began) / 1000);
         if (spent >= CompletionWaitMillis) break;
         pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
         poll(&socket, 1, static_cast<int>(CompletionWaitMillis - spent));
@@ -122,7 +115,7 @@ void XShmPresenter::FreeSegment()
     AwaitCompletion();
     xcb_shm_detach(connection_, segment_);
     // The server lets go of the memory when it has the detach: wait for that.
-    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     shmdt(pixels_);
     pixels_ = nullptr;
     segment_ = 0;
