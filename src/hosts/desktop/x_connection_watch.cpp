@@ -63,17 +63,19 @@ bool XConnectionWatch::Wait(uint64_t micros, int wakeDescriptor, bool watchConne
         if (watchConnection) XFlush(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     }
+    pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
+    const nfds_t count = wakeDescriptor >= 0 ? 2 : 1;
+    if (!wayland_) {
+        // X's connection carries nothing for SDL while the show runs, unless something
+        // happens: the same call that sleeps tells whether it did.
+        const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
+        return ppoll(watched, count, &timeout, nullptr) > 0 && (watched[0].revents & POLLIN) != 0;
+    }
     if (!watchConnection) {
         pollfd wake{wakeDescriptor, POLLIN, 0};
         const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
         ppoll(&wake, wakeDescriptor >= 0 ? 1 : 0, &timeout, nullptr);
         return true;
-    }
-    pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
-    const nfds_t count = wakeDescriptor >= 0 ? 2 : 1;
-    if (!wayland_) {
-        const timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000 * 1000)};
-        return ppoll(watched, count, &timeout, nullptr) > 0 && (watched[0].revents & POLLIN) != 0;
     }
     // The compositor's answers to the presenter (a buffer let go, after every picture) end
     // no wait: the wait goes on until SDL has news, the time is up or a signal came.

@@ -27,8 +27,8 @@ public:
     // Sends the requests Xlib holds, then waits until the connection has input, micros
     // have passed, a signal arrived or wakeDescriptor (when not -1) is readable. Returns
     // whether the connection has input. Without watchConnection (a wait within a frame),
-    // what arrives on the connection ends no wait, the return says only that input may
-    // wait, and under X the requests held wait for the next flush.
+    // under X the requests held wait for the next flush; under Wayland what arrives on the
+    // connection ends no wait, and the return says only that input may wait.
     bool Wait(uint64_t micros, int wakeDescriptor = -1, bool watchConnection = true) const;
 
 private:

@@ -5,9 +5,14 @@
 // frame.
 //
 // Here the server's answer (the completion event of a put) arrives on the host's own
-// connection, which nothing polls: it is read only before the picture's memory is written
-// again, a frame later, by when it has long come. A frame costs three calls on that
-// connection: the put's write (after XCB's poll for room), and one read for the answer.
+// connection, which nothing polls, and only one put in AnswerEvery asks for one: it is
+// read before the picture's memory is written again, a frame later, by when it has long
+// come. A frame costs the put's write (after XCB's poll for room), and one frame in
+// AnswerEvery a read for the answer. The puts between answers are let go unconfirmed: the
+// server takes each within a millisecond or so, while the next picture is written a frame
+// later. A server that lags by frames may read a part of the next picture early, which the
+// next put, covering every pixel written since, puts right; it never lags by more than
+// AnswerEvery puts, since the host waits for the answer then.
 // Only the changed part of the picture is put, and the black around it is filled once per
 // layout. The window's events (expose, resize, input) stay on SDL's connection, and the
 // host is told of them there. Errors on the host's connection (a put into a window that
@@ -33,6 +38,7 @@ namespace host {
 namespace {
 
 constexpr int CompletionWaitMillis = 1000;  // a server that has not answered by then is let be
+constexpr int AnswerEvery = 4;              // puts a frame apart, one of which asks for an answer
 
 class XShmPresenter : public WindowPresenter {
 public:
@@ -74,7 +80,8 @@ private:
     xcb_gcontext_t gc_ = 0;
     xcb_shm_seg_t segment_ = 0;  // 0: none attached
     uint32_t* pixels_ = nullptr;
-    bool putPending_ = false;  // the server may still read the picture
+    bool putPending_ = false;  // a put that asked for an answer has not had it yet
+    int putsUnanswered_ = 0;   // puts since the last that asked for an answer
     bool failed_ = false;      // the server refused a request since the last picture
     int width_ = 0;
     int height_ = 0;
@@ -93,7 +100,8 @@ void XShmPresenter::TakeEvents(xcb_generic_event_t* first)
     }
 }
 
-// Reads the completion of the last put; waits for it when it has not come yet.
+// Reads the completion of the put that asked for one; waits for it when it has not come
+// yet.
 void XShmPresenter::AwaitCompletion()
 {
     if (!putPending_) return;
@@ -213,12 +221,15 @@ bool XShmPresenter::Present(const IndexedFrame& frame, const FrameChanges& chang
         drawn = scaler_.ScaleChanges(frame, changed, pixels_, picture_.width);
     }
     if (drawn.width > 0) {
+        // A whole picture asks at once: it follows a new layout or an expose.
+        const bool ask = all || ++putsUnanswered_ >= AnswerEvery;
+        if (ask) putsUnanswered_ = 0;
         xcb_shm_put_image(
             connection_, target_, gc_, static_cast<uint16_t>(picture_.width), static_cast<uint16_t>(picture_.height),
             static_cast<uint16_t>(drawn.x), static_cast<uint16_t>(drawn.y), static_cast<uint16_t>(drawn.width),
             static_cast<uint16_t>(drawn.height), static_cast<int16_t>(picture_.x + drawn.x),
-            static_cast<int16_t>(picture_.y + drawn.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment_, 0);
-        putPending_ = true;
+            static_cast<int16_t>(picture_.y + drawn.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, ask ? 1 : 0, segment_, 0);
+        putPending_ = ask;
     }
     xcb_flush(connection_);
     return true;
