@@ -29,6 +29,10 @@ bool BlendRowsUsePairs();
 void BlendRows(const uint8_t* upper, const uint8_t* lower, int count, uint32_t weight,
                const std::array<uint32_t, 16>& palette, const std::array<uint32_t, 256>* pairs, uint32_t* out);
 
+// Two rows of count pixels 0xAARRGGBB blended pixel by pixel as BlendPixels does, by
+// weight 1..255 of lower; out may be either row.
+void BlendPictureRows(const uint32_t* upper, const uint32_t* lower, int count, uint32_t weight, uint32_t* out);
+
 // The same, one pixel at a time through pairs (also the reference for tests).
 void BlendRowsByPairs(const uint8_t* upper, const uint8_t* lower, int count, const std::array<uint32_t, 256>& pairs,
                       uint32_t* out);

@@ -62,5 +62,35 @@ TEST(BlendRows, EqualsTheBlendOfEachChannel)
     }
 }
 
+// Rows of pixels blended four at a time and one by one, into a third row or in place:
+// every weight, lengths around the step, equal and different pixels.
+TEST(BlendPictureRows, EqualsTheBlendOfEachChannel)
+{
+    std::mt19937 random(5);
+    std::vector<uint32_t> upper(40);
+    std::vector<uint32_t> lower(40);
+    for (size_t i = 0; i < upper.size(); ++i) {
+        upper[i] = 0xFF000000u | (random() & 0xFFFFFFu);
+        lower[i] = i % 3 == 0 ? upper[i] : 0xFF000000u | (random() & 0xFFFFFFu);
+    }
+    for (uint32_t weight = 1; weight < 256; weight += 2) {
+        for (const int count : {0, 1, 3, 4, 5, 9, 37}) {
+            SCOPED_TRACE(testing::Message() << "weight " << weight << ", " << count);
+            std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0x12345678u);
+            BlendPictureRows(upper.data() + 1, lower.data() + 1, count, weight, out.data());
+            std::vector<uint32_t> inPlace(lower.begin() + 1, lower.begin() + 1 + count);
+            BlendPictureRows(upper.data() + 1, inPlace.data(), count, weight, inPlace.data());
+            int wrong = 0;
+            for (size_t c = 0; c < static_cast<size_t>(count); ++c) {
+                const uint32_t expected = Blend(upper[c + 1], lower[c + 1], weight);
+                wrong += out[c] != expected;
+                wrong += inPlace[c] != expected;
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(out[static_cast<size_t>(count)], 0x12345678u) << "wrote past the row";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host

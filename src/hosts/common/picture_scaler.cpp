@@ -69,6 +69,7 @@ void PictureScaler::Resize(int width, int height)
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     columns_ = Taps(FrameWidth, width_);
+    across_.Plan(columns_, FrameWidth);
     identityColumns_ = width_ == FrameWidth;
     firstColumn_.assign(FrameWidth, width_);
     lastColumn_.assign(FrameWidth, -1);
@@ -189,27 +190,6 @@ void PictureScaler::PreparePairs(const std::array<uint32_t, 16>& palette) const
     pairsValid_ = true;
 }
 
-// Picture columns firstOut..lastOut of one picture row, between source rows upper and
-// lower (the same row when rowWeight is 0).
-void PictureScaler::ScaleSpan(const uint8_t* upper, const uint8_t* lower, const std::array<uint32_t, 16>& palette,
-                              uint32_t rowWeight, int firstOut, int lastOut, uint32_t* to) const
-{
-    for (int c = firstOut; c <= lastOut; ++c) {
-        const Tap tap = columns_[static_cast<size_t>(c)];
-        const uint8_t upperLeft = upper[tap.first];
-        const uint8_t lowerLeft = lower[tap.first];
-        uint32_t a = palette[upperLeft & 0x0F];
-        uint32_t b = palette[lowerLeft & 0x0F];
-        if (tap.weight != 0) {
-            const uint8_t upperRight = upper[tap.first + 1];
-            const uint8_t lowerRight = lower[tap.first + 1];
-            if (upperRight != upperLeft) a = BlendPixels(a, palette[upperRight & 0x0F], tap.weight);
-            if (lowerRight != lowerLeft) b = BlendPixels(b, palette[lowerRight & 0x0F], tap.weight);
-        }
-        to[c] = a == b ? a : BlendPixels(a, b, rowWeight);
-    }
-}
-
 // 640 wide, each picture column is its source column, and each picture row a blend of two
 // source rows by one of a few weights. A row of points changes in many short spans; the
 // picture row is redrawn from the first changed column of its two source rows to the last
@@ -252,55 +232,85 @@ PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const 
     return PictureRect{left, top, right - left + 1, bottom - top + 1};
 }
 
-PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
-                                        int pitch) const
+// Any other width: each picture row is a blend of two source rows scaled across, each
+// scaled once per picture (a source row serves two or three picture rows) and only
+// across the columns that the changes of its own and its neighbouring rows reach. Each
+// picture row is then redrawn from the first column its two source rows' changes reach
+// to the last, as the blend of the two (blend_row.h).
+PictureRect PictureScaler::ScaleChangedRows(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                            int pitch) const
 {
+    // Per source row, the picture columns that its changes reach, or an empty range.
+    std::array<int, FrameHeight> first;
+    std::array<int, FrameHeight> last;
+    for (int y = 0; y < FrameHeight; ++y) {
+        int from = 0;
+        int to = 0;
+        first[static_cast<size_t>(y)] = width_;
+        last[static_cast<size_t>(y)] = -1;
+        if (changes.RowExtent(y, from, to)) {
+            first[static_cast<size_t>(y)] = firstColumn_[static_cast<size_t>(from)];
+            last[static_cast<size_t>(y)] = lastColumn_[static_cast<size_t>(to)];
+        }
+    }
+    // The two source rows scaled last. A picture row reads rows y and y + 1 (or y alone),
+    // so a source row scaled across what its own and its neighbours' changes reach holds
+    // every column that any picture row asks of it.
+    int scaledRow[2] = {-1, -1};
+    const auto scaled = [&](int y, int keep) -> int {
+        if (scaledRow[0] == y) return 0;
+        if (scaledRow[1] == y) return 1;
+        // A miss takes the place of the row that this picture row does not use, or else of
+        // the upper one: the picture rows walk down the source.
+        const int into = keep >= 0 ? 1 - keep : (scaledRow[0] <= scaledRow[1] ? 0 : 1);
+        int from = first[static_cast<size_t>(y)];
+        int to = last[static_cast<size_t>(y)];
+        for (const int near : {y - 1, y + 1}) {
+            if (near < 0 || near >= FrameHeight) continue;
+            from = std::min(from, first[static_cast<size_t>(near)]);
+            to = std::max(to, last[static_cast<size_t>(near)]);
+        }
+        across_.Scale(frame.colours + static_cast<size_t>(y) * FrameWidth, frame.palette, from, to,
+                      (into == 0 ? rowA_ : rowB_).data());
+        scaledRow[into] = y;
+        return into;
+    };
     int left = width_;
     int right = -1;
     int top = height_;
     int bottom = -1;
-    if (changes.Empty()) return {};
-    if (identityColumns_ && !rowWeights_.empty()) return ScaleChangedExtents(frame, changes, out, pitch);
     for (int r = 0; r < height_; ++r) {
         const Tap rowTap = rows_[static_cast<size_t>(r)];
         const int lowest = rowTap.first;
         const int highest = rowTap.first + (rowTap.weight != 0 ? 1 : 0);
-        if (highest < changes.FirstRow() || lowest > changes.LastRow()) continue;
-        const uint8_t* upper = frame.colours + static_cast<size_t>(lowest) * FrameWidth;
-        const uint8_t* lower = frame.colours + static_cast<size_t>(highest) * FrameWidth;
-        const std::array<uint32_t, 16>& palette = frame.palette;
-        uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
-        bool wrote = false;
-        // The spans of both source rows as one list.
-        FrameChanges::RowBits both = changes.Groups(lowest);
-        both[0] |= changes.Groups(highest)[0];
-        both[1] |= changes.Groups(highest)[1];
-        int done = -1;  // the last picture column written on this row
-        for (const FrameChanges::Span span : FrameChanges::RowSpans(both)) {
-            const int firstOut = std::max(firstColumn_[span.first], done + 1);
-            const int lastOut = lastColumn_[span.last];
-            done = std::max(done, lastOut);
-            if (identityColumns_) {
-                for (int c = firstOut; c <= lastOut; ++c) {
-                    const uint32_t a = palette[upper[c] & 0x0F];
-                    to[c] = upper[c] == lower[c] ? a : BlendPixels(a, palette[lower[c] & 0x0F], rowTap.weight);
-                }
-            } else {
-                ScaleSpan(upper, lower, palette, rowTap.weight, firstOut, lastOut, to);
-            }
-            if (firstOut <= lastOut) {
-                left = std::min(left, firstOut);
-                right = std::max(right, lastOut);
-                wrote = true;
-            }
+        const int from = std::min(first[static_cast<size_t>(lowest)], first[static_cast<size_t>(highest)]);
+        const int to = std::max(last[static_cast<size_t>(lowest)], last[static_cast<size_t>(highest)]);
+        if (to < from) continue;
+        const int upper = scaled(lowest, -1);
+        const uint32_t* upperRow = (upper == 0 ? rowA_ : rowB_).data();
+        uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
+        if (highest == lowest) {
+            std::memcpy(row + from, upperRow + from, static_cast<size_t>(to - from + 1) * sizeof(uint32_t));
+        } else {
+            const int lower = scaled(highest, upper);
+            const uint32_t* lowerRow = (lower == 0 ? rowA_ : rowB_).data();
+            BlendPictureRows(upperRow + from, lowerRow + from, to - from + 1, rowTap.weight, row + from);
         }
-        if (wrote) {
-            top = std::min(top, r);
-            bottom = r;
-        }
+        left = std::min(left, from);
+        right = std::max(right, to);
+        top = std::min(top, r);
+        bottom = r;
     }
-    if (right < left || bottom < top) return {};
+    if (right < left) return {};
     return PictureRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                        int pitch) const
+{
+    if (changes.Empty()) return {};
+    if (identityColumns_ && !rowWeights_.empty()) return ScaleChangedExtents(frame, changes, out, pitch);
+    return ScaleChangedRows(frame, changes, out, pitch);
 }
 
 }  // namespace host

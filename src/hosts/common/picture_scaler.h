@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "hosts/common/columns_across.h"
 #include "hosts/common/frame_changes.h"
 
 namespace host {
@@ -61,20 +62,14 @@ public:
     PictureRect ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out, int pitch) const;
 
 private:
-    // One output pixel of an axis: the weight (0..256) of source index `first + 1` against
-    // `first`; 0 means the source pixel `first` alone.
-    struct Tap {
-        uint16_t first = 0;
-        uint16_t weight = 0;
-    };
+    using Tap = ScaleTap;
     static std::vector<Tap> Taps(int sourceSize, int outputSize);
     void ScaleRow(const uint32_t* source, uint32_t* out) const;
-    void ScaleSpan(const uint8_t* upper, const uint8_t* lower, const std::array<uint32_t, 16>& palette,
-                   uint32_t rowWeight, int firstOut, int lastOut, uint32_t* to) const;
 
     int width_ = 0;
     int height_ = 0;
     std::vector<Tap> columns_;
+    ColumnsAcross across_;  // the columns, for scaling the changed rows
     std::vector<Tap> rows_;
     bool identityColumns_ = false;  // 640 wide: a source row in colours is the picture's row
     // For each source column, the picture columns that read it: from firstColumn_ to
@@ -86,14 +81,17 @@ private:
     void PreparePairs(const std::array<uint32_t, 16>& palette) const;
     PictureRect ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
                                     int pitch) const;
+    PictureRect ScaleChangedRows(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
+                                 int pitch) const;
     std::vector<uint16_t> rowWeights_;     // the distinct weights of the picture's rows
     std::vector<uint8_t> rowWeightIndex_;  // per picture row: its weight in rowWeights_
     mutable std::vector<std::array<uint32_t, 256>> pairs_;
     mutable std::array<uint32_t, 16> pairsPalette_{};
     mutable bool pairsValid_ = false;
     std::vector<uint32_t> source_;  // one source row in colours
-    std::vector<uint32_t> rowA_;    // horizontally scaled source rows
-    std::vector<uint32_t> rowB_;
+    // Horizontally scaled source rows (written by ScaleChanges as well).
+    mutable std::vector<uint32_t> rowA_;
+    mutable std::vector<uint32_t> rowB_;
 };
 
 }  // namespace host

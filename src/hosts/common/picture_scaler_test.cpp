@@ -204,6 +204,18 @@ TEST(PictureScaler, ScalingTheChangesEqualsScalingTheWholeFrame)
         EXPECT_EQ(drawn.y + drawn.height, h);
         EXPECT_EQ(old.ScaleChanges(page, FrameChanges{}), PictureRect{});
 
+        // Lone changes far apart in neighbouring rows: a picture row that blends two of them
+        // reaches the columns of both.
+        FrameChanges lone;
+        for (const auto& [x, y] : {std::pair{3, 0}, {630, 1}, {5, 100}, {620, 101}, {300, 102}, {0, 349}}) {
+            page.At(x, y) = static_cast<uint8_t>(15 - page.At(x, y) % 15);
+            lone.Add(y, x, x);
+        }
+        old.ScaleChanges(page, lone);
+        Scaled loneFresh(w, h);
+        loneFresh.ScaleAll(page);
+        EXPECT_EQ(old.Pixels(), loneFresh.Pixels());
+
         // New colours for the same numbers: the changes are drawn in the new colours.
         page.palette[3] = 0xFF123456u;
         page.palette[15] = 0xFF00FF00u;
