@@ -229,19 +229,27 @@ void WaylandPresenter::FreeBuffers()
     memoryBytes_ = 0;
 }
 
-// Reads what the compositor sent for the host's queue (buffers released), without waiting.
+// Takes what the compositor sent for the host's queue (buffers released), without waiting.
+// The host's watch of the connection has read it as a rule, at the end of the frame's
+// wait: the connection is read here only when the compositor still holds both buffers.
+// (A compositor that lets the buffer shown last go only when it has the next holds it
+// now; one that lets it go when it has copied it did so long before the wait ended.)
 // Nothing is sent here: what SDL has to send (its answer to its frame callback) goes with
 // the picture, in one message.
 void WaylandPresenter::DispatchOwn()
 {
-    while (wl_display_prepare_read_queue(display_, queue_) != 0) wl_display_dispatch_queue_pending(display_, queue_);
-    pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
-    if (poll(&socket, 1, 0) > 0) {
-        wl_display_read_events(display_);
-    } else {
-        wl_display_cancel_read(display_);
-    }
     wl_display_dispatch_queue_pending(display_, queue_);
+    if (buffers_[0].busy && buffers_[1].busy) {
+        while (wl_display_prepare_read_queue(display_, queue_) != 0)
+            wl_display_dispatch_queue_pending(display_, queue_);
+        pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
+        if (poll(&socket, 1, 0) > 0) {
+            wl_display_read_events(display_);
+        } else {
+            wl_display_cancel_read(display_);
+        }
+        wl_display_dispatch_queue_pending(display_, queue_);
+    }
     if (surfaceQueue_) {
         const uint64_t now = MonotonicMicros();
         if (now >= surfaceNewsAt_) {
