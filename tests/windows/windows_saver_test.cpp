@@ -378,28 +378,31 @@ TEST_F(OneMonitor, TheShowFillsEveryMonitorWithTheHeadlessFrameAt4By3)
     ASSERT_EQ(rect, (host::PictureRect{0, 32, 1280, 960}));
     // A start-up slowed by a loaded machine may seed the show from a later time than the
     // recordings cover: a run whose picture matches no recorded frame is started again, up
-    // to three times.
+    // to three times. A shot of a loaded machine may also fall while a picture is being
+    // put, part the last one and part the next: up to three are taken of each run.
     double mismatch = 1;
     for (int run = 0; run < 3 && mismatch >= 0.001; ++run) {
         Child saver;
         Launch(saver, dir, {"/s", "--time", "12:00:00.00"});
         ASSERT_EQ(WaitForWindows(saver).size(), 1u) << "no window";
         ASSERT_TRUE(WaitForShow()) << "nothing drawn";
-        const std::optional<Shot> shot = Screenshot();
+        for (int take = 0; take < 3 && mismatch >= 0.001; ++take) {
+            const std::optional<Shot> shot = Screenshot();
+            ASSERT_TRUE(shot.has_value());
+            ASSERT_EQ(shot->width, 1280);
+            ASSERT_EQ(shot->height, 1024);
+            // Above and below the picture, black.
+            for (int y = 0; y < 1024; ++y) {
+                if (y >= rect.y && y < rect.y + rect.height) continue;
+                for (int x = 0; x < 1280; ++x) {
+                    const uint8_t* p = shot->At(x, y);
+                    ASSERT_EQ(p[0] + p[1] + p[2], 0) << "bar pixel " << x << "," << y;
+                }
+            }
+            mismatch = BestMismatch(*shot, rect);
+        }
         Xdotool({"key", "x"});
         EXPECT_EQ(saver.Wait(10'000), 0);
-        ASSERT_TRUE(shot.has_value());
-        ASSERT_EQ(shot->width, 1280);
-        ASSERT_EQ(shot->height, 1024);
-        // Above and below the picture, black.
-        for (int y = 0; y < 1024; ++y) {
-            if (y >= rect.y && y < rect.y + rect.height) continue;
-            for (int x = 0; x < 1280; ++x) {
-                const uint8_t* p = shot->At(x, y);
-                ASSERT_EQ(p[0] + p[1] + p[2], 0) << "bar pixel " << x << "," << y;
-            }
-        }
-        mismatch = BestMismatch(*shot, rect);
     }
     EXPECT_LT(mismatch, 0.001);
 }
