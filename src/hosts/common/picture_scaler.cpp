@@ -308,7 +308,7 @@ PictureRect PictureScaler::ScaleChangedRows(const IndexedFrame& frame, const Fra
 PictureRect PictureScaler::ScaleChanges(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
                                         int pitch) const
 {
-    if (changes.Empty()) return {};
+    if (changes.Empty() || width_ == 0 || height_ == 0) return {};
     if (identityColumns_ && !rowWeights_.empty()) return ScaleChangedExtents(frame, changes, out, pitch);
     return ScaleChangedRows(frame, changes, out, pitch);
 }

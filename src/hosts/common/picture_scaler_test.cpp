@@ -203,6 +203,8 @@ TEST(PictureScaler, ScalingTheChangesEqualsScalingTheWholeFrame)
         EXPECT_EQ(drawn.x + drawn.width, w);
         EXPECT_EQ(drawn.y + drawn.height, h);
         EXPECT_EQ(old.ScaleChanges(page, FrameChanges{}), PictureRect{});
+        // A scaler given no size yet draws nothing.
+        EXPECT_EQ(PictureScaler{}.ScaleChanges(page.Frame(), changes, nullptr, 0), PictureRect{});
 
         // Lone changes far apart in neighbouring rows: a picture row that blends two of them
         // reaches the columns of both.
