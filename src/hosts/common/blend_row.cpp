@@ -5,8 +5,6 @@
 
 #include "hosts/common/sixteen_pixels.h"
 #define TESSERIUM_BLEND_SSSE3 1
-#elif defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 namespace host {
@@ -71,22 +69,16 @@ const bool HasSsse3 = __builtin_cpu_supports("ssse3");
 void BlendPictureRows(const uint32_t* upper, const uint32_t* lower, int count, uint32_t weight, uint32_t* out)
 {
     int c = 0;
-#ifdef __SSE2__
+#if defined(TESSERIUM_BLEND_SSSE3) && defined(__SSE2__)
     // Four pixels at a time, each channel in 16 bits: a * (256 - w) + b * w stays below 2^16.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weightA = _mm_set1_epi16(static_cast<short>(256 - weight));
-    const __m128i weightB = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i weightA[2] = {_mm_set1_epi16(static_cast<short>(256 - weight)),
+                                _mm_set1_epi16(static_cast<short>(256 - weight))};
+    const __m128i weightB[2] = {_mm_set1_epi16(static_cast<short>(weight)), _mm_set1_epi16(static_cast<short>(weight))};
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; c + 4 <= count; c += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c));
-        const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weightA),
-                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), weightB)),
-                                           8);
-        const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weightA),
-                                                          _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), weightB)),
-                                            8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_or_si128(_mm_packus_epi16(low, high), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_or_si128(MixBytes(a, b, weightA, weightB), alpha));
     }
 #endif
     for (; c < count; ++c) out[c] = upper[c] == lower[c] ? upper[c] : BlendPixels(upper[c], lower[c], weight);

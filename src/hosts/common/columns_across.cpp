@@ -76,11 +76,10 @@ __attribute__((target("ssse3"))) void ScaleBySixteens(const ColumnsAcross& acros
     const __m128i green = PaletteChannel(palette, 1);
     const __m128i red = PaletteChannel(palette, 2);
     const __m128i nibble = _mm_set1_epi8(0x0F);
-    int c = first;
     const int blocksFrom = (first + 15) / 16;
     const int blocksTo = (last + 1) / 16;  // exclusive
     across.ScaleOneByOne(colours, palette, first, std::min(last, 16 * blocksFrom - 1), out);
-    c = 16 * blocksFrom;
+    int c = 16 * blocksFrom;
     for (int b = blocksFrom; b < blocksTo; ++b, c += 16) {
         const AcrossBlock& block = blocks[static_cast<size_t>(b)];
         if (!block.usable) {
@@ -98,7 +97,7 @@ __attribute__((target("ssse3"))) void ScaleBySixteens(const ColumnsAcross& acros
         const __m128i r0 = BlendChannel(red, left, right, weightLeft, weightRight);
         StoreSixteenPixels(b0, g0, r0, out + c);
     }
-    if (c <= last) across.ScaleOneByOne(colours, palette, std::max(c, first), last, out);
+    across.ScaleOneByOne(colours, palette, c, last, out);
 }
 
 }  // namespace

@@ -68,13 +68,13 @@ void PictureScaler::Resize(int width, int height)
     if (width == width_ && height == height_) return;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    columns_ = Taps(FrameWidth, width_);
-    across_.Plan(columns_, FrameWidth);
+    const std::vector<Tap> columns = Taps(FrameWidth, width_);
+    across_.Plan(columns, FrameWidth);
     identityColumns_ = width_ == FrameWidth;
     firstColumn_.assign(FrameWidth, width_);
     lastColumn_.assign(FrameWidth, -1);
     for (int c = 0; c < width_; ++c) {
-        const Tap tap = columns_[static_cast<size_t>(c)];
+        const Tap tap = columns[static_cast<size_t>(c)];
         const int highest = tap.first + (tap.weight != 0 ? 1 : 0);
         for (int x = tap.first; x <= highest; ++x) {
             firstColumn_[static_cast<size_t>(x)] = std::min(firstColumn_[static_cast<size_t>(x)], c);
@@ -104,7 +104,6 @@ void PictureScaler::Resize(int width, int height)
         if (known == rowWeights_.end()) rowWeights_.push_back(rows_[r].weight);
     }
     pairsValid_ = false;
-    source_.assign(FrameWidth, 0);
     rowA_.assign(static_cast<size_t>(std::max(width_, FrameWidth)), 0);
     rowB_.assign(static_cast<size_t>(std::max(width_, FrameWidth)), 0);
 }
@@ -123,53 +122,37 @@ void PictureScaler::OutputRows(int firstRow, int lastRow, int& firstOut, int& la
     }
 }
 
-void PictureScaler::ScaleRow(const uint32_t* source, uint32_t* out) const
+// Source row y scaled across picture columns first..last into rowA_ or rowB_ (slots 0
+// and 1), unless a slot holds it already; held[] says which source row each slot holds.
+// Picture rows walk down the source: a miss takes the slot that the picture row does not
+// use already (keep, or -1 for none), or else the one holding the upper row. Returns the
+// slot.
+int PictureScaler::ScaledRow(const IndexedFrame& frame, int y, int keep, int first, int last, int (&held)[2]) const
 {
-    const Tap* tap = columns_.data();
-    for (int x = 0; x < width_; ++x, ++tap) {
-        const uint32_t left = source[tap->first];
-        if (tap->weight == 0) {
-            out[x] = left;
-            continue;
-        }
-        const uint32_t right = source[tap->first + 1];
-        out[x] = left == right ? left : BlendPixels(left, right, tap->weight);
-    }
+    if (held[0] == y) return 0;
+    if (held[1] == y) return 1;
+    const int into = keep >= 0 ? 1 - keep : (held[0] <= held[1] ? 0 : 1);
+    across_.Scale(frame.colours + static_cast<size_t>(y) * FrameWidth, frame.palette, first, last, Slot(into));
+    held[into] = y;
+    return into;
 }
 
 void PictureScaler::Scale(const IndexedFrame& frame, int firstOut, int lastOut, uint32_t* out, int pitch)
 {
     firstOut = std::max(firstOut, 0);
     lastOut = std::min(lastOut, height_ - 1);
-    // Output rows walk down the source, so the two source rows last scaled are kept; a
-    // miss overwrites the one that the current output row does not use.
-    int rowAIndex = -1;
-    int rowBIndex = -1;
-    const auto scaledRow = [&](int sourceRow, const uint32_t* keep) -> const uint32_t* {
-        if (sourceRow == rowAIndex) return rowA_.data();
-        if (sourceRow == rowBIndex) return rowB_.data();
-        const bool useA = rowA_.data() != keep;
-        uint32_t* into = useA ? rowA_.data() : rowB_.data();
-        const size_t at = static_cast<size_t>(sourceRow) * FrameWidth;
-        uint32_t* colours = identityColumns_ ? into : source_.data();
-        for (size_t x = 0; x < FrameWidth; ++x) colours[x] = frame.At(at + x);
-        if (!identityColumns_) ScaleRow(colours, into);
-        (useA ? rowAIndex : rowBIndex) = sourceRow;
-        return into;
-    };
+    int held[2] = {-1, -1};
     const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
     for (int r = firstOut; r <= lastOut; ++r) {
         const Tap tap = rows_[static_cast<size_t>(r)];
         uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
-        const uint32_t* upper = scaledRow(tap.first, nullptr);
+        const int upper = ScaledRow(frame, tap.first, -1, 0, width_ - 1, held);
         if (tap.weight == 0) {
-            std::memcpy(to, upper, rowBytes);
+            std::memcpy(to, Slot(upper), rowBytes);
             continue;
         }
-        const uint32_t* lower = scaledRow(tap.first + 1, upper);
-        // Most of a picture of points is background: equal neighbours need no blend.
-        for (int x = 0; x < width_; ++x)
-            to[x] = upper[x] == lower[x] ? upper[x] : BlendPixels(upper[x], lower[x], tap.weight);
+        const int lower = ScaledRow(frame, tap.first + 1, upper, 0, width_ - 1, held);
+        BlendPictureRows(Slot(upper), Slot(lower), width_, tap.weight, to);
     }
 }
 
@@ -253,27 +236,20 @@ PictureRect PictureScaler::ScaleChangedRows(const IndexedFrame& frame, const Fra
             last[static_cast<size_t>(y)] = lastColumn_[static_cast<size_t>(to)];
         }
     }
-    // The two source rows scaled last. A picture row reads rows y and y + 1 (or y alone),
-    // so a source row scaled across what its own and its neighbours' changes reach holds
-    // every column that any picture row asks of it.
-    int scaledRow[2] = {-1, -1};
-    const auto scaled = [&](int y, int keep) -> int {
-        if (scaledRow[0] == y) return 0;
-        if (scaledRow[1] == y) return 1;
-        // A miss takes the place of the row that this picture row does not use, or else of
-        // the upper one: the picture rows walk down the source.
-        const int into = keep >= 0 ? 1 - keep : (scaledRow[0] <= scaledRow[1] ? 0 : 1);
-        int from = first[static_cast<size_t>(y)];
-        int to = last[static_cast<size_t>(y)];
-        for (const int near : {y - 1, y + 1}) {
-            if (near < 0 || near >= FrameHeight) continue;
-            from = std::min(from, first[static_cast<size_t>(near)]);
-            to = std::max(to, last[static_cast<size_t>(near)]);
-        }
-        across_.Scale(frame.colours + static_cast<size_t>(y) * FrameWidth, frame.palette, from, to,
-                      (into == 0 ? rowA_ : rowB_).data());
-        scaledRow[into] = y;
-        return into;
+    // A picture row reads source rows y and y + 1 (or y alone), so a source row scaled
+    // across what its own and its neighbours' changes reach holds every column that any
+    // picture row asks of it.
+    std::array<int, FrameHeight> wideFirst;
+    std::array<int, FrameHeight> wideLast;
+    for (int y = 0; y < FrameHeight; ++y) {
+        const auto above = static_cast<size_t>(std::max(y - 1, 0));
+        const auto below = static_cast<size_t>(std::min(y + 1, FrameHeight - 1));
+        wideFirst[static_cast<size_t>(y)] = std::min({first[above], first[static_cast<size_t>(y)], first[below]});
+        wideLast[static_cast<size_t>(y)] = std::max({last[above], last[static_cast<size_t>(y)], last[below]});
+    }
+    int held[2] = {-1, -1};
+    const auto scaled = [&](int y, int keep) {
+        return ScaledRow(frame, y, keep, wideFirst[static_cast<size_t>(y)], wideLast[static_cast<size_t>(y)], held);
     };
     int left = width_;
     int right = -1;
@@ -287,14 +263,12 @@ PictureRect PictureScaler::ScaleChangedRows(const IndexedFrame& frame, const Fra
         const int to = std::max(last[static_cast<size_t>(lowest)], last[static_cast<size_t>(highest)]);
         if (to < from) continue;
         const int upper = scaled(lowest, -1);
-        const uint32_t* upperRow = (upper == 0 ? rowA_ : rowB_).data();
         uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(pitch);
         if (highest == lowest) {
-            std::memcpy(row + from, upperRow + from, static_cast<size_t>(to - from + 1) * sizeof(uint32_t));
+            std::memcpy(row + from, Slot(upper) + from, static_cast<size_t>(to - from + 1) * sizeof(uint32_t));
         } else {
-            const int lower = scaled(highest, upper);
-            const uint32_t* lowerRow = (lower == 0 ? rowA_ : rowB_).data();
-            BlendPictureRows(upperRow + from, lowerRow + from, to - from + 1, rowTap.weight, row + from);
+            BlendPictureRows(Slot(upper) + from, Slot(scaled(highest, upper)) + from, to - from + 1, rowTap.weight,
+                             row + from);
         }
         left = std::min(left, from);
         right = std::max(right, to);

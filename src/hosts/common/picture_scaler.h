@@ -64,14 +64,14 @@ public:
 private:
     using Tap = ScaleTap;
     static std::vector<Tap> Taps(int sourceSize, int outputSize);
-    void ScaleRow(const uint32_t* source, uint32_t* out) const;
+    int ScaledRow(const IndexedFrame& frame, int y, int keep, int first, int last, int (&held)[2]) const;
+    uint32_t* Slot(int slot) const { return (slot == 0 ? rowA_ : rowB_).data(); }
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Tap> columns_;
-    ColumnsAcross across_;  // the columns, for scaling the changed rows
+    ColumnsAcross across_;  // the columns
     std::vector<Tap> rows_;
-    bool identityColumns_ = false;  // 640 wide: a source row in colours is the picture's row
+    bool identityColumns_ = false;  // 640 wide: each picture column is its source column
     // For each source column, the picture columns that read it: from firstColumn_ to
     // lastColumn_ (an empty range when none does).
     std::vector<int> firstColumn_;
@@ -88,8 +88,7 @@ private:
     mutable std::vector<std::array<uint32_t, 256>> pairs_;
     mutable std::array<uint32_t, 16> pairsPalette_{};
     mutable bool pairsValid_ = false;
-    std::vector<uint32_t> source_;  // one source row in colours
-    // Horizontally scaled source rows (written by ScaleChanges as well).
+    // Source rows scaled across (written by ScaleChanges as well).
     mutable std::vector<uint32_t> rowA_;
     mutable std::vector<uint32_t> rowB_;
 };

@@ -19,25 +19,27 @@ __attribute__((target("ssse3"))) inline __m128i PaletteChannel(const std::array<
     return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
 }
 
-// Eight 16-bit channel values blended: (a * weightA + b * weightB) >> 8, the two weights
-// adding up to 256.
-__attribute__((target("ssse3"))) inline __m128i Mix(__m128i a, __m128i b, __m128i weightA, __m128i weightB)
+// Sixteen bytes of a and b blended, each (a * weightA + b * weightB) >> 8 in 16 bits: the
+// low eight by weightA[0] and weightB[0], the high eight by weightA[1] and weightB[1],
+// each pair adding up to 256.
+__attribute__((target("sse2"))) inline __m128i MixBytes(__m128i a, __m128i b, const __m128i* weightA,
+                                                        const __m128i* weightB)
 {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weightA), _mm_mullo_epi16(b, weightB)), 8);
+    const __m128i zero = _mm_setzero_si128();
+    const auto mix = [](__m128i x, __m128i y, __m128i wx, __m128i wy) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), 8);
+    };
+    const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), weightA[0], weightB[0]);
+    const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), weightA[1], weightB[1]);
+    return _mm_packus_epi16(low, high);
 }
 
 // One channel of sixteen pixels, as bytes: the colours first and second (colour numbers)
-// of table blended, the low eight by weightFirst[0] and weightSecond[0], the high eight by
-// weightFirst[1] and weightSecond[1].
+// of table blended by the weights, as MixBytes does.
 __attribute__((target("ssse3"))) inline __m128i BlendChannel(__m128i table, __m128i first, __m128i second,
                                                              const __m128i* weightFirst, const __m128i* weightSecond)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_shuffle_epi8(table, first);
-    const __m128i b = _mm_shuffle_epi8(table, second);
-    const __m128i low = Mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), weightFirst[0], weightSecond[0]);
-    const __m128i high = Mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), weightFirst[1], weightSecond[1]);
-    return _mm_packus_epi16(low, high);
+    return MixBytes(_mm_shuffle_epi8(table, first), _mm_shuffle_epi8(table, second), weightFirst, weightSecond);
 }
 
 // Sixteen opaque pixels 0xAARRGGBB from their blue, green and red bytes.
