@@ -15,6 +15,9 @@
 #   floor           bench/desktop_floor.c: only uploads and presents a 640x350 frame 30
 #                   times a second at the same window size
 #   strange, galaxy XScreenSaver's hacks at -delay 32000 in a 640x480 window
+#   tick            bench/desktop_tick.c: only wakes 30 times a second and puts one pixel,
+#                   so the X server wakes too: what every program above pays before it
+#                   draws anything (for comparison)
 #
 #   tesserium-old   with OLD_BUILD_DIR: that build's show at 640x480, for a comparison
 #
@@ -22,7 +25,9 @@
 # times the cheaper hack and at most 0.6 times the floor; at 1280x960 at most 1.25 times
 # the floor. Beside each program's steady cost the table gives its start-up cost: the CPU
 # seconds of the process in its first 3 s (SDL's start, the renderer probe, the first
-# frames), which the steady state leaves out.
+# frames), which the steady state leaves out. Below the targets the script prints the same
+# ratios with the tick's total taken from both sides: how the drawing itself compares, on a
+# machine where a wake-up costs so much that the tick is a large share of every row.
 #
 # The load of a shared machine moves every row from one minute to the next, and galaxy's
 # cost depends on the galaxies it happens to draw (one run can cost three times another),
@@ -49,6 +54,7 @@ bench_work
 
 # The floor program and the show's directory: its library of 10,922-point objects.
 cc -O2 "$root/bench/desktop_floor.c" $(sdl2-config --cflags --libs) -o "$work/desktop_floor"
+cc -O2 "$root/bench/desktop_tick.c" -lX11 -o "$work/desktop_tick"
 mkdir "$work/show"
 cp "$build/bin/tesserium" "$work/show/"
 "$build/bin/tesserium-lib" build "$work/show/tesserium.lib" \
@@ -119,6 +125,7 @@ for round in $(seq "$rounds"); do
     measure floor 1280x960 -- "$work/desktop_floor" 1280 960
     measure strange 640x480 -- "$hacks/strange" -delay 32000 -geometry 640x480
     measure galaxy 640x480 -- "$hacks/galaxy" -delay 32000 -geometry 640x480
+    measure tick 640x480 -- "$work/desktop_tick" 640 480
 done
 
 # Column COLUMN (1 process, 2 X, 3 total) of a program's rounds, lowest first.
@@ -126,7 +133,7 @@ rounds_of() { printf '%s' "${runs[$1]}" | awk -v c="$2" '{ print $c }' | sort -g
 median() {
     rounds_of "$1" "$2" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
-total_range() { rounds_of "$1" 3 | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.1f-%.1f", low, high }'; }
+total_range() { rounds_of "$1" 3 | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f-%.2f", low, high }'; }
 declare -A total
 echo
 printf '%-14s %-9s %8s %8s %8s %13s %9s   (%% of one core, %s s each, median of %d; start-up in s)\n' program \
@@ -134,16 +141,16 @@ printf '%-14s %-9s %8s %8s %8s %13s %9s   (%% of one core, %s s each, median of 
 for key in "${order[@]}"; do
     read -r name size <<< "$key"
     total["$name-$size"]=$(median "$key" 3)
-    printf '%-14s %-9s %8.1f %8.1f %8.1f %13s %9.2f\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
+    printf '%-14s %-9s %8.2f %8.2f %8.2f %13s %9.2f\n' "$name" "$size" "$(median "$key" 1)" "$(median "$key" 2)" \
         "${total[$name-$size]}" "$(total_range "$key")" "$(median "$key" 4)"
 done
 
 missed=0
 check() {  # check LABEL VALUE LIMIT
     if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v <= l) }'; then
-        printf 'ok      %s: %.1f <= %.1f\n' "$1" "$2" "$3"
+        printf 'ok      %s: %.2f <= %.2f\n' "$1" "$2" "$3"
     else
-        printf 'MISSED  %s: %.1f > %.1f\n' "$1" "$2" "$3"
+        printf 'MISSED  %s: %.2f > %.2f\n' "$1" "$2" "$3"
         missed=1
     fi
 }
@@ -154,4 +161,11 @@ check "640x480 against 0.6 x the floor" "${total[tesserium-640x480]}" \
     "$(awk -v f="${total[floor-640x480]}" 'BEGIN { print 0.6 * f }')"
 check "1280x960 against 1.25 x the floor" "${total[tesserium-1280x960]}" \
     "$(awk -v f="${total[floor-1280x960]}" 'BEGIN { print 1.25 * f }')"
+# The same ratios net of the tick (for comparison; the targets are the ones above).
+net() {  # net LABEL PROGRAM REFERENCE
+    awk -v a="$2" -v b="$3" -v t="${total[tick-640x480]}" -v l="$1" \
+        'BEGIN { if (b - t > 0) printf "net     %s: %.2f x\n", l, (a - t) / (b - t) }'
+}
+net "640x480 against the cheaper hack, less the tick" "${total[tesserium-640x480]}" "$cheaper_hack"
+net "640x480 against the floor, less the tick" "${total[tesserium-640x480]}" "${total[floor-640x480]}"
 exit $((missed * 2))
