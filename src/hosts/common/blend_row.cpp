@@ -29,9 +29,7 @@ __attribute__((target("ssse3"))) int SixteensOf(const uint8_t* upper, const uint
     const __m128i green = PaletteChannel(palette, 1);
     const __m128i red = PaletteChannel(palette, 2);
     const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i weightA[2] = {_mm_set1_epi16(static_cast<short>(256 - weight)),
-                                _mm_set1_epi16(static_cast<short>(256 - weight))};
-    const __m128i weightB[2] = {_mm_set1_epi16(static_cast<short>(weight)), _mm_set1_epi16(static_cast<short>(weight))};
+    const UniformWeights weights(weight);
     int c = 0;
     for (; c + 16 <= count; c += 16) {
         const __m128i up = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c)), nibble);
@@ -40,9 +38,9 @@ __attribute__((target("ssse3"))) int SixteensOf(const uint8_t* upper, const uint
         __m128i r;
         if constexpr (Mixed) {
             const __m128i down = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c)), nibble);
-            b = BlendChannel(blue, up, down, weightA, weightB);
-            g = BlendChannel(green, up, down, weightA, weightB);
-            r = BlendChannel(red, up, down, weightA, weightB);
+            b = BlendChannel(blue, up, down, weights.first, weights.second);
+            g = BlendChannel(green, up, down, weights.first, weights.second);
+            r = BlendChannel(red, up, down, weights.first, weights.second);
         } else {
             b = _mm_shuffle_epi8(blue, up);
             g = _mm_shuffle_epi8(green, up);
@@ -71,14 +69,13 @@ void BlendPictureRows(const uint32_t* upper, const uint32_t* lower, int count, u
     int c = 0;
 #if defined(TESSERIUM_BLEND_SSSE3) && defined(__SSE2__)
     // Four pixels at a time, each channel in 16 bits: a * (256 - w) + b * w stays below 2^16.
-    const __m128i weightA[2] = {_mm_set1_epi16(static_cast<short>(256 - weight)),
-                                _mm_set1_epi16(static_cast<short>(256 - weight))};
-    const __m128i weightB[2] = {_mm_set1_epi16(static_cast<short>(weight)), _mm_set1_epi16(static_cast<short>(weight))};
+    const UniformWeights weights(weight);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; c + 4 <= count; c += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_or_si128(MixBytes(a, b, weightA, weightB), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                         _mm_or_si128(MixBytes(a, b, weights.first, weights.second), alpha));
     }
 #endif
     for (; c < count; ++c) out[c] = upper[c] == lower[c] ? upper[c] : BlendPixels(upper[c], lower[c], weight);

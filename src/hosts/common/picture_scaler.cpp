@@ -173,6 +173,21 @@ void PictureScaler::PreparePairs(const std::array<uint32_t, 16>& palette) const
     pairsValid_ = true;
 }
 
+void PictureScaler::ChangedColumns(const FrameChanges& changes, std::array<int, FrameHeight>& first,
+                                   std::array<int, FrameHeight>& last) const
+{
+    for (int y = 0; y < FrameHeight; ++y) {
+        int from = 0;
+        int to = 0;
+        first[static_cast<size_t>(y)] = width_;
+        last[static_cast<size_t>(y)] = -1;
+        if (changes.RowExtent(y, from, to)) {
+            first[static_cast<size_t>(y)] = firstColumn_[static_cast<size_t>(from)];
+            last[static_cast<size_t>(y)] = lastColumn_[static_cast<size_t>(to)];
+        }
+    }
+}
+
 // 640 wide, each picture column is its source column, and each picture row a blend of two
 // source rows by one of a few weights. A row of points changes in many short spans; the
 // picture row is redrawn from the first changed column of its two source rows to the last
@@ -184,12 +199,7 @@ PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const 
     if (usePairs) PreparePairs(frame.palette);
     std::array<int, FrameHeight> first;
     std::array<int, FrameHeight> last;
-    for (int y = 0; y < FrameHeight; ++y) {
-        if (!changes.RowExtent(y, first[static_cast<size_t>(y)], last[static_cast<size_t>(y)])) {
-            first[static_cast<size_t>(y)] = FrameWidth;
-            last[static_cast<size_t>(y)] = -1;
-        }
-    }
+    ChangedColumns(changes, first, last);
     int left = width_;
     int right = -1;
     int top = height_;
@@ -223,19 +233,9 @@ PictureRect PictureScaler::ScaleChangedExtents(const IndexedFrame& frame, const 
 PictureRect PictureScaler::ScaleChangedRows(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
                                             int pitch) const
 {
-    // Per source row, the picture columns that its changes reach, or an empty range.
     std::array<int, FrameHeight> first;
     std::array<int, FrameHeight> last;
-    for (int y = 0; y < FrameHeight; ++y) {
-        int from = 0;
-        int to = 0;
-        first[static_cast<size_t>(y)] = width_;
-        last[static_cast<size_t>(y)] = -1;
-        if (changes.RowExtent(y, from, to)) {
-            first[static_cast<size_t>(y)] = firstColumn_[static_cast<size_t>(from)];
-            last[static_cast<size_t>(y)] = lastColumn_[static_cast<size_t>(to)];
-        }
-    }
+    ChangedColumns(changes, first, last);
     // A picture row reads source rows y and y + 1 (or y alone), so a source row scaled
     // across what its own and its neighbours' changes reach holds every column that any
     // picture row asks of it.

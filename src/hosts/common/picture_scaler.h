@@ -79,6 +79,9 @@ private:
     // 640 wide: for each distinct weight of a picture row, the blend of every pair of
     // colour numbers (upper << 4 | lower) in the palette it was made for.
     void PreparePairs(const std::array<uint32_t, 16>& palette) const;
+    // Per source row, the picture columns that its changes reach, or an empty range.
+    void ChangedColumns(const FrameChanges& changes, std::array<int, FrameHeight>& first,
+                        std::array<int, FrameHeight>& last) const;
     PictureRect ScaleChangedExtents(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,
                                     int pitch) const;
     PictureRect ScaleChangedRows(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* out,

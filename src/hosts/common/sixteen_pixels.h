@@ -34,6 +34,16 @@ __attribute__((target("sse2"))) inline __m128i MixBytes(__m128i a, __m128i b, co
     return _mm_packus_epi16(low, high);
 }
 
+// The weights of MixBytes for one weight w (0..256) of b throughout: 256 - w and w.
+struct UniformWeights {
+    __attribute__((target("sse2"))) explicit UniformWeights(uint32_t w)
+        : first{_mm_set1_epi16(static_cast<short>(256 - w)), _mm_set1_epi16(static_cast<short>(256 - w))},
+          second{_mm_set1_epi16(static_cast<short>(w)), _mm_set1_epi16(static_cast<short>(w))}
+    {}
+    __m128i first[2];
+    __m128i second[2];
+};
+
 // One channel of sixteen pixels, as bytes: the colours first and second (colour numbers)
 // of table blended by the weights, as MixBytes does.
 __attribute__((target("ssse3"))) inline __m128i BlendChannel(__m128i table, __m128i first, __m128i second,
