@@ -46,30 +46,15 @@ void Frame::ColourNumbers(std::span<uint8_t, FramePixels> out) const
     }
 }
 
-void Frame::Argb(std::span<uint32_t, FramePixels> out) const
+std::array<uint32_t, 16> Frame::ArgbPalette() const
 {
-    if (!graphics_) {
-        std::fill(out.begin(), out.end(), 0xFF000000u);
-        return;
-    }
     std::array<uint32_t, 16> argb{};
     for (size_t c = 0; c < argb.size(); ++c) {
-        const Rgb6& rgb = palette_[c];
+        const Rgb6 rgb = graphics_ ? palette_[c] : Rgb6{};
         argb[c] =
             0xFF000000u | uint32_t{Expand6(rgb.red)} << 16 | uint32_t{Expand6(rgb.green)} << 8 | Expand6(rgb.blue);
     }
-    std::array<uint32_t, BytesPerRow> wrapped;
-    uint32_t* to = out.data();
-    for (int y = 0; y < FrameHeight; ++y) {
-        const uint32_t* cells = CellsOfRow(planes_, startOffset_, y, wrapped);
-        for (int column = 0; column < BytesPerRow; ++column) {
-            const uint64_t eight = Frame::CellColourNumbers(cells[column]);
-            uint8_t colours[8];
-            std::memcpy(colours, &eight, sizeof colours);
-            for (int pixel = 0; pixel < 8; ++pixel) to[pixel] = argb[colours[pixel]];
-            to += 8;
-        }
-    }
+    return argb;
 }
 
 }  // namespace host

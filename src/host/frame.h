@@ -48,8 +48,9 @@ public:
     // The eight colour numbers of one cell, leftmost first, as bytes in memory order.
     static uint64_t CellColourNumbers(uint32_t cell);
 
-    // Writes 640x350 pixels as 0xAARRGGBB with 8-bit channels (v << 2 | v >> 4).
-    void Argb(std::span<uint32_t, FramePixels> out) const;
+    // The colour that each colour number shows, as 0xAARRGGBB with 8-bit channels
+    // (v << 2 | v >> 4) and alpha FFh; all black while a text mode is set.
+    std::array<uint32_t, 16> ArgbPalette() const;
 
 private:
     const uint32_t* planes_;

@@ -57,22 +57,16 @@ TEST_F(FrameTest, ColourNumbersMatchThePlanesBitByBit)
     }
 }
 
-TEST_F(FrameTest, ArgbExpandsEachColoursDacEntry)
+TEST(Frame, ArgbPaletteExpandsEachColoursDacEntry)
 {
     const std::array<Rgb6, 16> palette = TestPalette();
-    const Frame frame(planes_.data(), 0x8000, true, palette);
-    auto pixels = std::make_unique<std::array<uint32_t, FramePixels>>();
-    frame.Argb(*pixels);
-    int wrong = 0;
-    for (int y = 0; y < FrameHeight; ++y) {
-        for (int x = 0; x < FrameWidth; ++x) {
-            const Rgb6 rgb = palette[ReferencePixel(planes_.data(), 0x8000, x, y)];
-            const uint32_t expected =
-                0xFF000000u | Expand6(rgb.red) << 16 | Expand6(rgb.green) << 8 | Expand6(rgb.blue);
-            if ((*pixels)[y * FrameWidth + x] != expected) ++wrong;
-        }
+    const Frame frame(nullptr, 0, true, palette);
+    const std::array<uint32_t, 16> argb = frame.ArgbPalette();
+    for (size_t c = 0; c < argb.size(); ++c) {
+        const Rgb6 rgb = palette[c];
+        EXPECT_EQ(argb[c], 0xFF000000u | Expand6(rgb.red) << 16 | Expand6(rgb.green) << 8 | Expand6(rgb.blue))
+            << "colour " << c;
     }
-    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(Expand6(63), 0xFF);
     EXPECT_EQ(Expand6(21), 0x55);
     EXPECT_EQ(Expand6(1), 0x04);
@@ -86,13 +80,12 @@ TEST_F(FrameTest, ATextModeFrameIsBlack)
     auto numbers = std::make_unique<std::array<uint8_t, FramePixels>>();
     numbers->fill(9);
     frame.ColourNumbers(*numbers);
-    auto argb = std::make_unique<std::array<uint32_t, FramePixels>>();
-    frame.Argb(*argb);
     int wrong = 0;
     for (int i = 0; i < FramePixels; ++i) {
-        if ((*numbers)[i] != 0 || (*argb)[i] != 0xFF000000u) ++wrong;
+        if ((*numbers)[i] != 0) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
+    for (const uint32_t colour : frame.ArgbPalette()) EXPECT_EQ(colour, 0xFF000000u);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 namespace host {
 
+// Hundredths of a second in a day: the time of day runs from 0 to one less.
+inline constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
+
 // Why the PC hands a frame over.
 enum class PresentReason : uint8_t {
     PageSelect,  // the program selected a display page (one shown frame)
@@ -25,7 +28,7 @@ public:
     // Microseconds on the host's monotonic clock, or on the virtual clock.
     virtual uint64_t NowMicros() = 0;
 
-    // Local time of day in hundredths of a second since midnight (0..8,639,999).
+    // Local time of day in hundredths of a second since midnight (0..CentisPerDay - 1).
     virtual uint32_t TimeOfDayCentis() = 0;
 
     // The picture on display. `shown` is valid only during the call.

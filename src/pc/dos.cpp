@@ -76,7 +76,7 @@ void Dos::Call(Registers& r)
     case 0x25: machine_.SetVector(r.al(), r.proc); break;
     case 0x35: r.proc = machine_.Vector(r.al()); break;
     case 0x2C: {
-        const uint32_t centis = machine_.Host().TimeOfDayCentis() % 8640000u;
+        const uint32_t centis = machine_.Host().TimeOfDayCentis() % host::CentisPerDay;
         r.cx = static_cast<uint16_t>((centis / 360000) << 8 | (centis / 6000) % 60);
         r.dx = static_cast<uint16_t>((centis / 100) % 60 << 8 | centis % 100);
         break;

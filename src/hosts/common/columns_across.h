@@ -9,14 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+#include "hosts/common/picture_geometry.h"
 
-// One output pixel of an axis: the weight (0..255) of source index `first + 1` against
-// `first`; 0 means the source pixel `first` alone.
-struct ScaleTap {
-    uint16_t first = 0;
-    uint16_t weight = 0;
-};
+namespace host {
 
 // Sixteen picture columns from a multiple of sixteen on, as the vector path reads them.
 struct AcrossBlock {

@@ -7,68 +7,12 @@
 
 namespace host {
 
-PictureRect FitPicture(int outputWidth, int outputHeight)
-{
-    if (outputWidth <= 0 || outputHeight <= 0) return {};
-    PictureRect rect;
-    if (int64_t{outputWidth} * 3 >= int64_t{outputHeight} * 4) {
-        rect.height = outputHeight;
-        rect.width = static_cast<int>((int64_t{outputHeight} * 4 + 1) / 3);
-    } else {
-        rect.width = outputWidth;
-        rect.height = static_cast<int>((int64_t{outputWidth} * 3 + 2) / 4);
-    }
-    rect.width = std::clamp(rect.width, 1, outputWidth);
-    rect.height = std::clamp(rect.height, 1, outputHeight);
-    rect.x = (outputWidth - rect.width) / 2;
-    rect.y = (outputHeight - rect.height) / 2;
-    return rect;
-}
-
-int IntegerFactor(int sourceSize, int targetSize)
-{
-    if (sourceSize <= 0 || targetSize <= sourceSize) return 1;
-    return (targetSize + sourceSize - 1) / sourceSize;
-}
-
-// Output pixel o samples the integer-scaled axis (sourceSize * factor long) at its centre,
-// u = (o + 1/2) * scaled / outputSize - 1/2, linearly between scaled pixels floor(u) and
-// floor(u) + 1. Both are copies of one source pixel unless u falls between two copies of
-// neighbours; only then does the output blend two source pixels.
-std::vector<PictureScaler::Tap> PictureScaler::Taps(int sourceSize, int outputSize)
-{
-    std::vector<Tap> taps(static_cast<size_t>(std::max(outputSize, 0)));
-    if (outputSize <= 0) return taps;
-    const int64_t factor = IntegerFactor(sourceSize, outputSize);
-    const int64_t scaled = sourceSize * factor;
-    const int64_t denominator = 2 * int64_t{outputSize};
-    for (int o = 0; o < outputSize; ++o) {
-        int64_t numerator = (2 * int64_t{o} + 1) * scaled - outputSize;  // u * denominator
-        numerator = std::clamp<int64_t>(numerator, 0, (scaled - 1) * denominator);
-        const int64_t i0 = numerator / denominator;
-        const int64_t i1 = std::min(i0 + 1, scaled - 1);
-        const int64_t fraction = numerator - i0 * denominator;
-        const auto s0 = static_cast<uint16_t>(i0 / factor);
-        const auto s1 = static_cast<uint16_t>(i1 / factor);
-        const auto weight = static_cast<uint16_t>((fraction * 256 + denominator / 2) / denominator);
-        Tap& tap = taps[static_cast<size_t>(o)];
-        if (s0 == s1 || weight == 0) {
-            tap = Tap{s0, 0};
-        } else if (weight >= 256) {
-            tap = Tap{s1, 0};
-        } else {
-            tap = Tap{s0, weight};
-        }
-    }
-    return taps;
-}
-
 void PictureScaler::Resize(int width, int height)
 {
     if (width == width_ && height == height_) return;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    const std::vector<Tap> columns = Taps(FrameWidth, width_);
+    const std::vector<Tap> columns = ScaleTaps(FrameWidth, width_);
     across_.Plan(columns, FrameWidth);
     identityColumns_ = width_ == FrameWidth;
     firstColumn_.assign(FrameWidth, width_);
@@ -91,7 +35,7 @@ void PictureScaler::Resize(int width, int height)
         lastColumn_[static_cast<size_t>(x)] =
             std::max(lastColumn_[static_cast<size_t>(x)], lastColumn_[static_cast<size_t>(x - 1)]);
     }
-    rows_ = Taps(FrameHeight, height_);
+    rows_ = ScaleTaps(FrameHeight, height_);
     rowWeights_.clear();
     rowWeightIndex_.assign(rows_.size(), 0);
     for (size_t r = 0; r < rows_.size(); ++r) {

@@ -1,11 +1,5 @@
-// The shown page on a modern screen: 640x350 pixels made for a 4:3 monitor, so each pixel
-// is 1.37 times as tall as wide. The picture fills the largest 4:3 rectangle that fits the
-// output, centred, with black bars beside or above and below it.
-//
-// Scaling is nearest neighbour to an integer multiple of the page (at least the picture's
-// size), then linear down to the picture's size: every source row and column keeps the
-// same width on screen, and edges stay crisp. Plain nearest neighbour would give rows of
-// two different heights at 350 -> 960.
+// The shown page scaled crisply to a picture of a given size in software (the rule is in
+// picture_geometry.h): whole, or only where the page changed.
 #pragma once
 
 #include <array>
@@ -15,24 +9,9 @@
 #include "host/frame.h"
 #include "hosts/common/columns_across.h"
 #include "hosts/common/frame_changes.h"
+#include "hosts/common/picture_geometry.h"
 
 namespace host {
-
-struct PictureRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PictureRect&) const = default;
-};
-
-// The largest 4:3 rectangle in an output of outputWidth x outputHeight, centred. An empty
-// output gives an empty rectangle.
-PictureRect FitPicture(int outputWidth, int outputHeight);
-
-// The integer multiple that the nearest-neighbour step scales one axis to: the smallest
-// multiple of sourceSize that is at least targetSize (at least 1).
-int IntegerFactor(int sourceSize, int targetSize);
 
 // A page as its colour numbers and the colour (0xAARRGGBB) that each number shows.
 struct IndexedFrame {
@@ -63,7 +42,6 @@ public:
 
 private:
     using Tap = ScaleTap;
-    static std::vector<Tap> Taps(int sourceSize, int outputSize);
     int ScaledRow(const IndexedFrame& frame, int y, int keep, int first, int last, int (&held)[2]) const;
     uint32_t* Slot(int slot) const { return (slot == 0 ? rowA_ : rowB_).data(); }
 

@@ -8,36 +8,6 @@
 namespace host {
 namespace {
 
-TEST(FitPicture, LargestCentredFourByThree)
-{
-    struct Case {
-        int width, height;
-        PictureRect expected;
-    };
-    for (const Case c : {
-             Case{1280, 960, {0, 0, 1280, 960}},
-             Case{640, 480, {0, 0, 640, 480}},
-             Case{1280, 1024, {0, 32, 1280, 960}},    // bars above and below
-             Case{1920, 1080, {240, 0, 1440, 1080}},  // bars beside
-             Case{800, 700, {0, 50, 800, 600}},
-             Case{1366, 768, {171, 0, 1024, 768}},
-             Case{0, 0, {0, 0, 0, 0}},
-             Case{-5, 10, {0, 0, 0, 0}},
-         }) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        EXPECT_EQ(FitPicture(c.width, c.height), c.expected);
-    }
-}
-
-TEST(IntegerFactor, SmallestMultipleAtLeastTheTarget)
-{
-    EXPECT_EQ(IntegerFactor(350, 960), 3);
-    EXPECT_EQ(IntegerFactor(640, 1280), 2);
-    EXPECT_EQ(IntegerFactor(350, 480), 2);
-    EXPECT_EQ(IntegerFactor(640, 640), 1);
-    EXPECT_EQ(IntegerFactor(640, 320), 1);  // shrinking is linear from the page itself
-}
-
 // A page of colour numbers with its palette, and its picture at one size.
 struct Page {
     std::vector<uint8_t> colours = std::vector<uint8_t>(FramePixels, 0);

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "host/host.h"
+
 namespace host {
 
-uint32_t VirtualTimeline::TimeOfDayCentis() const
+void VirtualTimeline::FollowClock(uint64_t (*clock)())
 {
-    constexpr uint64_t Day = 24ull * 60 * 60 * 100;
-    return static_cast<uint32_t>((startCentis_ + nowMicros_ / 10000) % Day);
+    clock_ = clock;
+    clockOrigin_ = clock ? clock() : 0;
+    nowMicros_ = 0;
+}
+
+uint32_t VirtualTimeline::TimeOfDayCentis()
+{
+    Follow();
+    return static_cast<uint32_t>((startCentis_ + nowMicros_ / 10000) % CentisPerDay);
 }
 
 void VirtualTimeline::Queue(uint64_t atMicros, const InputEvent& event)
@@ -19,6 +28,7 @@ void VirtualTimeline::Queue(uint64_t atMicros, const InputEvent& event)
 
 bool VirtualTimeline::Poll(InputEvent& event)
 {
+    Follow();
     if (queue_.empty() || queue_.front().atMicros > nowMicros_) return false;
     event = queue_.front().event;
     queue_.pop_front();

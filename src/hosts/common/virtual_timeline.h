@@ -1,7 +1,7 @@
 // A virtual clock and the input events queued on it. Time stands still except when the PC
 // sleeps, which moves it straight to the wake time or to the first queued event, whichever
 // comes first; an event is due once the clock has reached its time. A host on the real
-// clock keeps its queue here too and sets the time from its own clock.
+// clock keeps its queue here too, and the time follows its clock.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,24 @@ class VirtualTimeline {
 public:
     static constexpr uint64_t Never = std::numeric_limits<uint64_t>::max();
 
-    uint64_t NowMicros() const { return nowMicros_; }
-    // Sets the time (a host on the real clock, from its clock).
-    void SetNow(uint64_t micros) { nowMicros_ = micros; }
+    // From now on the time follows clock (microseconds on a monotonic clock), counted from
+    // 0 at this call: a host on the real clock. Without it the time is virtual.
+    void FollowClock(uint64_t (*clock)());
+    bool FollowsClock() const { return clock_ != nullptr; }
+    // Where the followed clock stood at time 0.
+    uint64_t ClockOrigin() const { return clockOrigin_; }
+
+    // The time now (read off the followed clock, when there is one).
+    uint64_t NowMicros()
+    {
+        Follow();
+        return nowMicros_;
+    }
     void Advance(uint64_t micros) { nowMicros_ += micros; }
 
     // The time of day at time 0, in hundredths of a second since midnight, and now.
     void SetStartTime(uint32_t centis) { startCentis_ = centis; }
-    uint32_t TimeOfDayCentis() const;
+    uint32_t TimeOfDayCentis();
 
     // Queues an event that becomes due at atMicros, after every event queued for that time
     // or earlier.
@@ -41,11 +51,18 @@ public:
     bool Sleep(uint64_t untilMicros, bool awaitingKey);
 
 private:
+    void Follow()
+    {
+        if (clock_) nowMicros_ = clock_() - clockOrigin_;
+    }
+
     struct Timed {
         uint64_t atMicros;
         InputEvent event;
     };
     uint64_t nowMicros_ = 0;
+    uint64_t (*clock_)() = nullptr;
+    uint64_t clockOrigin_ = 0;
     uint32_t startCentis_ = 12 * 360000;
     std::deque<Timed> queue_;
 };

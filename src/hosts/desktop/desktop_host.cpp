@@ -24,7 +24,6 @@ namespace host {
 
 namespace {
 
-constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
 constexpr uint64_t LongestWaitMicros = 100'000;  // without X, a signal's stop request waits no longer
 constexpr uint64_t ToneWaitMicros = 10'000;      // while a tone sounds, samples follow this often
 constexpr uint64_t AudioLeadMicros = 30'000;     // silence queued ahead of a tone

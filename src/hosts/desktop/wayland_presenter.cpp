@@ -36,8 +36,8 @@
 #include <wayland-client.h>
 
 #include "hosts/common/picture_scaler.h"
-#include "hosts/desktop/monotonic_clock.h"
 #include "hosts/desktop/window_presenter.h"
+#include "hosts/posix/monotonic_clock.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 
 #include <wayland-client.h>
 
-#include "hosts/desktop/monotonic_clock.h"
+#include "hosts/posix/monotonic_clock.h"
 
 namespace host {
 

@@ -30,8 +30,8 @@
 #include <xcb/xcb.h>
 
 #include "hosts/common/picture_scaler.h"
-#include "hosts/desktop/monotonic_clock.h"
 #include "hosts/desktop/window_presenter.h"
+#include "hosts/posix/monotonic_clock.h"
 
 namespace host {
 

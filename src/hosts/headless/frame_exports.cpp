@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include "hosts/headless/monitor_picture.h"
-
 namespace host {
 
 bool FrameExports::Open(const ExportConfig& config, std::function<void(const std::string&)> writeStderr,
@@ -33,7 +31,7 @@ bool FrameExports::AddFrame(const Frame& shown, uint64_t micros, int framesShown
 {
     if (!active_) return true;
     shown.ColourNumbers(std::span<uint8_t, FramePixels>(colours_.data(), FramePixels));
-    const std::array<uint32_t, 16> argb = FrameArgb(shown);
+    const std::array<uint32_t, 16> argb = shown.ArgbPalette();
     if ((gif_ && !gifWriter_.AddFrame(colours_.data(), argb, micros, error)) ||
         (video_ && !videoWriter_.AddFrame(colours_.data(), argb, micros, error))) {
         Abandon();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "hosts/common/picture_geometry.h"
 #include "hosts/headless/export_file.h"
 #include "hosts/headless/export_timeline.h"
-#include "hosts/headless/monitor_picture.h"
 
 #ifdef TESSERIUM_GIF
 #include <gif_lib.h>
@@ -235,7 +235,7 @@ bool GifWriter::Open(const std::string& path, std::string& error)
         error = encoder->GifFailure(code);
         return false;
     }
-    for (int o = 0; o < GifHeight; ++o) encoder->sourceRow[o] = MonitorSourceRow(o, GifHeight);
+    for (int o = 0; o < GifHeight; ++o) encoder->sourceRow[o] = CentreSource(o, FrameHeight, GifHeight);
     encoder_ = std::move(encoder);
     frames_ = 0;
     return true;

@@ -1,5 +1,5 @@
 // The run as an animated GIF, written as the frames come (through giflib): 640x480, each
-// picture row repeating the page row under it (monitor_picture.h), so that the colours stay
+// picture row repeating the page row under its centre (hosts/common/picture_geometry.h), so that the colours stay
 // the 16 of the page. The first frame's palette is the file's own; a frame whose palette
 // differs carries its own. Each frame's delay comes from the host's clock on the export
 // time line (export_timeline.h); each frame after the first holds only the rectangle that

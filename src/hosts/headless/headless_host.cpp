@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/common/error_line.h"
+#include "hosts/posix/monotonic_clock.h"
 #include "hosts/posix/process_guard.h"
 
 namespace host {
@@ -15,54 +17,30 @@ namespace {
 
 constexpr uint64_t NanosPerMicro = 1000;
 constexpr uint64_t NanosPerSecond = 1'000'000'000;
-constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
 // A sleep with nothing to wake it is cut into pieces of this length, so that the caller
 // looks at its stop requests now and then even if no signal interrupts the sleep.
 constexpr uint64_t LongestSleepMicros = 60'000'000;
 
-uint64_t MonotonicNanos()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * NanosPerSecond + static_cast<uint64_t>(ts.tv_nsec);
-}
-
 }  // namespace
 
-HeadlessHost::HeadlessHost(HeadlessConfig config, HostFiles& files) : config_(std::move(config)), files_(files)
+HeadlessHost::HeadlessHost(HeadlessConfig config, HostFiles& files)
+    : config_(std::move(config)), files_(files), framesKey_(config_.keyAfterFrames)
 {
     timeline_.SetStartTime(config_.startCentis % CentisPerDay);
+    if (config_.realtime) timeline_.FollowClock(&MonotonicMicros);
     if (!config_.recordDirectory.empty()) recorder_.emplace(config_.recordDirectory);
     terminate_ = [this](int exitCode) {
         Shutdown(exitCode);
         EndProcess(exitCode);
     };
-    monotonicStartNanos_ = MonotonicNanos();
     ReleaseDueEvents();
 }
 
-void HeadlessHost::UpdateClock()
-{
-    if (config_.realtime) timeline_.SetNow((MonotonicNanos() - monotonicStartNanos_) / NanosPerMicro);
-}
+uint64_t HeadlessHost::NowMicros() { return timeline_.NowMicros(); }
 
-uint64_t HeadlessHost::NowMicros()
-{
-    UpdateClock();
-    return timeline_.NowMicros();
-}
+uint32_t HeadlessHost::TimeOfDayCentis() { return timeline_.TimeOfDayCentis(); }
 
-uint32_t HeadlessHost::TimeOfDayCentis()
-{
-    UpdateClock();
-    return timeline_.TimeOfDayCentis();
-}
-
-bool HeadlessHost::PollEvent(InputEvent& event)
-{
-    UpdateClock();
-    return timeline_.Poll(event);
-}
+bool HeadlessHost::PollEvent(InputEvent& event) { return timeline_.Poll(event); }
 
 void HeadlessHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 {
@@ -70,24 +48,22 @@ void HeadlessHost::Sleep(uint64_t untilMicros, bool awaitingKey)
         if (!timeline_.Sleep(untilMicros, awaitingKey)) DeadEnd();
         return;
     }
-    UpdateClock();
+    const uint64_t now = timeline_.NowMicros();
     const uint64_t next = timeline_.NextEventMicros();
     if (next == Never && (awaitingKey || untilMicros == Never)) {
         // No scripted input is left, and no key can come from anywhere else.
         DeadEnd();
         return;
     }
-    const uint64_t now = timeline_.NowMicros();
     uint64_t wake = std::min(untilMicros, next);
     if (wake <= now) return;
     wake = std::min(wake, now + LongestSleepMicros);
-    const uint64_t wakeNanos = monotonicStartNanos_ + wake * NanosPerMicro;
+    const uint64_t wakeNanos = (timeline_.ClockOrigin() + wake) * NanosPerMicro;
     timespec at{};
     at.tv_sec = static_cast<time_t>(wakeNanos / NanosPerSecond);
     at.tv_nsec = static_cast<long>(wakeNanos % NanosPerSecond);
     // EINTR ends the sleep: the caller then sees a stop that a signal requested.
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-    UpdateClock();
 }
 
 bool HeadlessHost::OpenExports(std::string& error)
@@ -115,7 +91,7 @@ void HeadlessHost::Shutdown(int exitCode)
     const bool ended = exports_.Finish(NowMicros(), error, note);  // the progress line ends first
     for (const std::string& text : {note, ended ? std::string() : error}) {
         if (text.empty()) continue;
-        const std::string line = "tesserium: " + text + "\n";
+        const std::string line = ErrorLine(text);
         Files().WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
     }
     exportsFailed_ = !ended;
@@ -132,10 +108,7 @@ void HeadlessHost::Present(const Frame& shown, PresentReason reason)
         if (exports_.Active() && !exports_.AddFrame(shown, NowMicros(), pageSelects_, error))
             Fail(HeadlessExit::RecordFailed, error);
         ReleaseDueEvents();
-        if (config_.keyAfterFrames && static_cast<uint32_t>(pageSelects_) == *config_.keyAfterFrames) {
-            UpdateClock();
-            timeline_.Queue(timeline_.NowMicros(), KeyEvent(0x20, 0x39));  // a space
-        }
+        if (framesKey_.DueAt(pageSelects_)) timeline_.Queue(timeline_.NowMicros(), FramesKey::Key);
     } else if (reason == PresentReason::Update) {
         // The picture on display changed between shown frames (the setup dialog): the
         // exports show it from the first shown frame on, as a monitor would.
@@ -165,7 +138,6 @@ void HeadlessHost::ReleaseDueEvents()
             dueMicros = scripted.at * 1000;
         } else {
             if (static_cast<uint64_t>(pageSelects_) < scripted.at) break;
-            UpdateClock();
             dueMicros = timeline_.NowMicros();
         }
         dueMicros = std::max(dueMicros, lastQueuedMicros_);
@@ -178,7 +150,7 @@ void HeadlessHost::ReleaseDueEvents()
 void HeadlessHost::Fail(int exitCode, const std::string& message)
 {
     exports_.EndProgress();
-    const std::string line = "tesserium: " + message + "\n";
+    const std::string line = ErrorLine(message);
     Files().WriteStderr(line.data(), static_cast<uint32_t>(line.size()));
     terminate_(exitCode);
 }

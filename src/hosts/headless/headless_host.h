@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "hosts/common/frames_key.h"
 #include "hosts/common/virtual_timeline.h"
 #include "hosts/headless/frame_exports.h"
 #include "hosts/headless/input_script.h"
@@ -81,7 +82,6 @@ public:
     int PageSelects() const { return pageSelects_; }
 
 private:
-    void UpdateClock();
     void ReleaseDueEvents();
     void DeadEnd();
     void Fail(int exitCode, const std::string& message);
@@ -89,6 +89,7 @@ private:
     HeadlessConfig config_;
     HostFiles& files_;
     VirtualTimeline timeline_;
+    FramesKey framesKey_;
     int pageSelects_ = 0;
     std::optional<PngRecorder> recorder_;
     FrameExports exports_;
@@ -96,7 +97,6 @@ private:
     std::function<void(int)> terminate_;
     size_t nextScripted_ = 0;        // first script event not yet queued
     uint64_t lastQueuedMicros_ = 0;  // keeps queued script events in file order
-    uint64_t monotonicStartNanos_ = 0;
 };
 
 }  // namespace host

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "host/frame.h"
-#include "hosts/common/picture_scaler.h"
+#include "hosts/common/software_picture.h"
 #include "hosts/headless/export_file.h"
 #include "hosts/headless/export_timeline.h"
-#include "hosts/headless/monitor_picture.h"
 
 #ifdef TESSERIUM_VIDEO
 extern "C" {
@@ -218,8 +217,7 @@ struct VideoWriter::Encoder {
     CodecPtr codec;
     FramePtr picture;  // the encoder's input, in its pixel format
     PacketPtr packet{av_packet_alloc()};
-    PictureScaler scaler;
-    PictureRect place;                  // the 4:3 picture in the video's frame
+    SoftwarePicture place;              // the 4:3 picture in the video's frame
     std::vector<uint32_t> argbPicture;  // the video's frame, black around the picture
 
     uint64_t firstMicros = 0;
@@ -307,8 +305,7 @@ struct VideoWriter::Encoder {
             error = Failure(AvError(code));
             return false;
         }
-        place = FitPicture(width, height);
-        scaler.Resize(place.width, place.height);
+        place.Layout(width, height);
         argbPicture.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
         return OpenOutput(output, error);
     }
@@ -357,10 +354,11 @@ struct VideoWriter::Encoder {
     {
         for (; pending && nextSlot < untilSlot; ++nextSlot) {
             if (!converted) {
-                IndexedFrame page{colours.data(), argb};
-                scaler.Scale(page, 0, place.height - 1,
-                             argbPicture.data() + static_cast<size_t>(place.y) * picture->width + place.x,
-                             picture->width);
+                const IndexedFrame page{colours.data(), argb};
+                const PictureRect& at = place.Picture();
+                place.Invalidate();  // each video frame is its picture whole
+                place.Draw(page, FrameChanges{}, argbPicture.data() + static_cast<size_t>(at.y) * picture->width + at.x,
+                           picture->width);
                 int code = av_frame_make_writable(picture.get());
                 if (code < 0) {
                     error = Failure(AvError(code));

@@ -1,7 +1,7 @@
 // The run as a video, written as the frames come (through FFmpeg's libraries): an MP4 of
 // H.264 or a WebM of VP9, as the file's name ends (.mp4, .webm), at 30 frames a second on
 // the export time line (export_timeline.h), each video frame the shown frame that was on
-// display at its moment. The picture is 4:3 with square pixels (monitor_picture.h),
+// display at its moment. The picture is 4:3 with square pixels (hosts/common/picture_geometry.h),
 // centred in the video's size with black beside it.
 //
 // When the speaker sounded during the run, the file gets its sound too (AAC in an MP4,

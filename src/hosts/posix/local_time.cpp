@@ -2,11 +2,12 @@
 
 #include <time.h>
 
+#include "host/host.h"
+
 namespace host {
 
 uint32_t LocalTimeOfDayCentis()
 {
-    constexpr uint32_t CentisPerDay = 24u * 60 * 60 * 100;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

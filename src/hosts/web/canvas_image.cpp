@@ -8,12 +8,13 @@ namespace web {
 
 const uint8_t* CanvasImage::Render(const host::Frame& shown)
 {
+    const std::array<uint32_t, 16> argb = shown.ArgbPalette();
     std::array<std::array<uint8_t, 4>, 16> table{};
     for (size_t c = 0; c < table.size(); ++c) {
-        const host::Rgb6& rgb = shown.Palette()[c];
-        table[c] = {host::Expand6(rgb.red), host::Expand6(rgb.green), host::Expand6(rgb.blue), 0xFF};
+        const uint32_t colour = argb[c];
+        table[c] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour),
+                    0xFF};
     }
-    if (!shown.Graphics()) table.fill({0x00, 0x00, 0x00, 0xFF});
     shown.ColourNumbers(std::span<uint8_t, host::FramePixels>(colours_.data(), host::FramePixels));
     uint8_t* to = rgba_.data();
     for (const uint8_t colour : colours_) {

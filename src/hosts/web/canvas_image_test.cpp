@@ -22,13 +22,14 @@ TEST(CanvasImage, GivesTheRecorderColoursAsRgbaBytes)
     for (const uint16_t start : {uint16_t{0}, uint16_t{0x8000}, uint16_t{0xFF00}}) {
         SCOPED_TRACE(start);
         const host::Frame frame(planes.data(), start, true, palette);
-        std::vector<uint32_t> argb(host::FramePixels);
-        frame.Argb(std::span<uint32_t, host::FramePixels>(argb.data(), host::FramePixels));
+        std::vector<uint8_t> colours(host::FramePixels);
+        frame.ColourNumbers(std::span<uint8_t, host::FramePixels>(colours.data(), host::FramePixels));
+        const std::array<uint32_t, 16> argb = frame.ArgbPalette();
         CanvasImage image;
         const uint8_t* rgba = image.Render(frame);
         int wrong = 0;
         for (int i = 0; i < host::FramePixels; ++i) {
-            const uint32_t expected = argb[i];
+            const uint32_t expected = argb[colours[static_cast<size_t>(i)]];
             const uint8_t* p = rgba + 4 * i;
             if (p[0] != ((expected >> 16) & 0xFF) || p[1] != ((expected >> 8) & 0xFF) || p[2] != (expected & 0xFF) ||
                 p[3] != 0xFF)

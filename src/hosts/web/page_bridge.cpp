@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "host/frame.h"
+#include "host/host.h"
 
 // Page is the page's own object (page/tesserium_page.js), in scope for these functions.
 
@@ -60,7 +61,7 @@ std::string Query()
 
 uint64_t NowMicros() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
 
-uint32_t LocalTimeOfDayCentis() { return static_cast<uint32_t>(tesserium_local_centis()) % 8'640'000u; }
+uint32_t LocalTimeOfDayCentis() { return static_cast<uint32_t>(tesserium_local_centis()) % host::CentisPerDay; }
 
 void Draw(const uint8_t* rgba, bool shownFrame) { tesserium_draw(rgba, host::FramePixels * 4, shownFrame ? 1 : 0); }
 

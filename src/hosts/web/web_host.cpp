@@ -15,29 +15,18 @@ constexpr double EarlyWakeMs = 2.0;
 WebHost::WebHost(WebConfig config, host::HostFiles& files)
     : config_(config),
       files_(files),
+      framesKey_(config_.holdAfterFrames),
       pageStartMicros_(page::NowMicros()),
       lastYieldMicros_(pageStartMicros_),
       input_(pageStartMicros_)
 {
     timeline_.SetStartTime(config_.startCentis ? *config_.startCentis : page::LocalTimeOfDayCentis());
+    if (!config_.virtualClock) timeline_.FollowClock(&page::NowMicros);
 }
 
-void WebHost::UpdateClock()
-{
-    if (!config_.virtualClock) timeline_.SetNow(page::NowMicros() - pageStartMicros_);
-}
+uint64_t WebHost::NowMicros() { return timeline_.NowMicros(); }
 
-uint64_t WebHost::NowMicros()
-{
-    UpdateClock();
-    return timeline_.NowMicros();
-}
-
-uint32_t WebHost::TimeOfDayCentis()
-{
-    UpdateClock();
-    return timeline_.TimeOfDayCentis();
-}
+uint32_t WebHost::TimeOfDayCentis() { return timeline_.TimeOfDayCentis(); }
 
 void WebHost::Tone(uint32_t hz) { page::Tone(hz); }
 
@@ -52,14 +41,12 @@ void WebHost::TakePageEvents()
 
 bool WebHost::PollEvent(host::InputEvent& event)
 {
-    UpdateClock();
     TakePageEvents();
     return timeline_.Poll(event);
 }
 
 void WebHost::Sleep(uint64_t untilMicros, bool awaitingKey)
 {
-    UpdateClock();
     TakePageEvents();
     if (EventDue()) return;
     if (!config_.virtualClock) {
@@ -72,7 +59,6 @@ void WebHost::Sleep(uint64_t untilMicros, bool awaitingKey)
             const double remainingMs = untilMicros > now ? static_cast<double>(untilMicros - now) / 1000.0 : 0.0;
             page::Wait(remainingMs > EarlyWakeMs ? remainingMs - EarlyWakeMs : 0.0);
         }
-        UpdateClock();
         return;
     }
     if (awaitingKey || untilMicros == Never) {
@@ -95,10 +81,9 @@ void WebHost::Present(const host::Frame& shown, host::PresentReason reason)
     if (shownFrame) ++pageSelects_;
     if (held_ || reason == host::PresentReason::Snapshot) return;
     page::Draw(image_.Render(shown), shownFrame);
-    if (shownFrame && config_.virtualClock && config_.holdAfterFrames &&
-        static_cast<uint32_t>(pageSelects_) == *config_.holdAfterFrames) {
+    if (shownFrame && config_.virtualClock && framesKey_.DueAt(pageSelects_)) {
         held_ = true;
-        timeline_.Queue(timeline_.NowMicros(), host::KeyEvent(0x20, 0x39));  // a space
+        timeline_.Queue(timeline_.NowMicros(), host::FramesKey::Key);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "host/host.h"
+#include "hosts/common/frames_key.h"
 #include "hosts/common/virtual_timeline.h"
 #include "hosts/web/canvas_image.h"
 #include "hosts/web/web_input.h"
@@ -50,13 +51,13 @@ public:
     [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
-    void UpdateClock();
     void TakePageEvents();
-    bool EventDue() const { return timeline_.NextEventMicros() <= timeline_.NowMicros(); }
+    bool EventDue() { return timeline_.NextEventMicros() <= timeline_.NowMicros(); }
 
     WebConfig config_;
     host::HostFiles& files_;
     host::VirtualTimeline timeline_;
+    host::FramesKey framesKey_;
     int pageSelects_ = 0;
     uint64_t pageStartMicros_;  // the page's clock at start
     uint64_t lastYieldMicros_;  // the page's clock at the last yield (virtual clock)

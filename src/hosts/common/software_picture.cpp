@@ -1,0 +1,28 @@
+#include "hosts/common/software_picture.h"
+
+namespace host {
+
+void SoftwarePicture::Layout(int outputWidth, int outputHeight)
+{
+    if (LaidOutFor(outputWidth, outputHeight)) return;
+    laidOut_ = true;
+    outputWidth_ = outputWidth;
+    outputHeight_ = outputHeight;
+    picture_ = FitPicture(outputWidth, outputHeight);
+    scaler_.Resize(picture_.width, picture_.height);
+    whole_ = true;
+}
+
+PictureRect SoftwarePicture::Draw(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* pixels, int pitch)
+{
+    if (picture_.Empty()) {
+        whole_ = false;
+        return {};
+    }
+    if (!whole_) return scaler_.ScaleChanges(frame, changes, pixels, pitch);
+    whole_ = false;
+    scaler_.Scale(frame, 0, picture_.height - 1, pixels, pitch);
+    return PictureRect{0, 0, picture_.width, picture_.height};
+}
+
+}  // namespace host
