@@ -21,29 +21,49 @@ function(tesserium_include_prefix out)
 endfunction()
 
 # Gives target the include view of the current folder: PUBLIC, or INTERFACE for a target
-# without sources of its own.
+# without sources of its own. A folder that holds the folders of other targets (the desktop
+# host's optional parts) is seen header by header, so that its target does not see theirs.
 function(tesserium_include_view target scope)
   tesserium_include_prefix(prefix)
   set(view ${PROJECT_BINARY_DIR}/include/${target})
-  get_filename_component(parent ${view}/${prefix} DIRECTORY)
+  set(seen ${view}/${prefix})
+  get_filename_component(parent ${seen} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  file(REMOVE ${view}/${prefix})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view}/${prefix} SYMBOLIC)
+  if(IS_SYMLINK ${seen})
+    file(REMOVE ${seen})
+  else()
+    file(REMOVE_RECURSE ${seen})
+  endif()
+  file(GLOB inner_targets ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  if(inner_targets)
+    file(MAKE_DIRECTORY ${seen})
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(header ${headers})
+      get_filename_component(name ${header} NAME)
+      file(CREATE_LINK ${header} ${seen}/${name} SYMBOLIC)
+    endforeach()
+  else()
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${seen} SYMBOLIC)
+  endif()
   target_include_directories(${target} ${scope} ${view})
 endfunction()
 
-# tesserium_component(NAME [DEPS lib...] [USES lib...] [TEST_DEPS lib...])
+# tesserium_component(NAME [DEPS lib...] [USES lib...] [TEST_DEPS lib...] [EXCLUDE regex])
 #
 # A static library from the folder's .cpp files (an interface library when there are none)
-# that sees the folder's headers. DEPS are what its headers include, passed on to whoever
+# that sees the folder's headers; EXCLUDE leaves out the sources it matches (a platform's
+# file where another platform's stands in). DEPS are what its headers include, passed on to whoever
 # links it; USES are what only its sources include. When the folder has *_test.cpp files,
 # a test executable NAME_tests, run by CTest, sees NAME, its USES and the TEST_DEPS (in a
 # build with GoogleTest).
 # New source and test files are picked up without editing any CMakeLists.
 function(tesserium_component name)
-  cmake_parse_arguments(ARG "" "" "DEPS;USES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;USES;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "(_test|_fuzz|_bench|/main)\\.cpp$")
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     tesserium_include_view(${name} PUBLIC)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -14,6 +15,12 @@
 #include "driver/tesserium_main.h"
 #include "hosts/common/host_options.h"
 #include "hosts/desktop/desktop_host.h"
+#if TESSERIUM_WITH_X11
+#include "hosts/desktop/x11/x11_window_system.h"
+#endif
+#if TESSERIUM_WITH_WAYLAND
+#include "hosts/desktop/wayland/wayland_window_system.h"
+#endif
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/input_script.h"
 #include "hosts/headless/png_recorder.h"
@@ -43,6 +50,22 @@ std::string ProgramPath(const char* argv0)
     return ec ? std::string(argv0) : fallback.string();
 }
 
+// The window systems the desktop host knows better than SDL alone does, as this build has
+// them: the host takes the one that SDL's video driver is.
+host::WindowSystems WindowSystems()
+{
+    static const host::WindowSystem* const parts[] = {
+#if TESSERIUM_WITH_X11
+        &host::X11WindowSystem::Part(),
+#endif
+#if TESSERIUM_WITH_WAYLAND
+        &host::WaylandWindowSystem::Part(),
+#endif
+        nullptr,
+    };
+    return host::WindowSystems(parts, std::size(parts) - 1);
+}
+
 // The desktop: full screen or a window, with keyboard, mouse and sound, on the real clock.
 int RunDesktop(const host::HostOptions& options, const char* argv0)
 {
@@ -65,7 +88,7 @@ int RunDesktop(const host::HostOptions& options, const char* argv0)
     host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
     host::RedirectedFiles files =
         host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
-    const std::unique_ptr<host::DesktopHost> desktop = host::DesktopHost::Open(config, error, files);
+    const std::unique_ptr<host::WindowedHost> desktop = host::OpenDesktopHost(config, WindowSystems(), files, error);
     if (!desktop) {
         std::fprintf(stderr, "tesserium: %s\n", error.c_str());
         return host::UsageExit;

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include "hosts/desktop/x_screen_window.h"
-
 namespace host {
 
 void DisplayWindows::Open(SDL_Window* mainWindow, const char* title, const MakePresenter& make)
@@ -23,8 +21,7 @@ void DisplayWindows::Open(SDL_Window* mainWindow, const char* title, const MakeP
             continue;
         }
         std::string why;
-        // A display of another X screen: SDL can place no window there.
-        if (!XScreenWindow::OnAnotherScreen(shown.window)) shown.presenter = make(shown.window, why);
+        shown.presenter = make(shown.window, why);
         if (!shown.presenter) {
             if (error_.empty() && !why.empty()) error_ = "cannot draw into the window on another display: " + why;
             SDL_DestroyWindow(shown.window);
@@ -51,25 +48,6 @@ SDL_Window* DisplayWindows::Find(uint32_t windowId) const
         if (shown.id == windowId) return shown.window;
     }
     return nullptr;
-}
-
-bool DisplayWindows::Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error)
-{
-    bool ok = true;
-    for (Shown& shown : windows_) {
-        std::string why;
-        if (!shown.presenter->Present(frame, changed, why)) {
-            if (ok) error = why;
-            ok = false;
-            shown.presenter->WindowChanged();
-        }
-    }
-    return ok;
-}
-
-void DisplayWindows::WindowChanged()
-{
-    for (Shown& shown : windows_) shown.presenter->WindowChanged();
 }
 
 }  // namespace host

@@ -26,8 +26,9 @@ public:
 
     // Opens, shown and without a pointer, a full-screen window on every display but the one
     // that mainWindow is on, each with a presenter made by make. A display whose window
-    // cannot be made, or lands on another X screen than DISPLAY's, stays without one; the
-    // first such failure is kept for Error().
+    // cannot be made, or gets no presenter (make gives none, and no reason, for a window
+    // that SDL placed where no window of the show can be), stays without one; the first
+    // such failure is kept for Error().
     void Open(SDL_Window* mainWindow, const char* title, const MakePresenter& make);
     // Closes every window; again when the displays changed, then Open.
     void Close();
@@ -36,11 +37,8 @@ public:
     SDL_Window* Find(uint32_t windowId) const;
     size_t Count() const { return windows_.size(); }
 
-    // Shows frame in every window (see WindowPresenter::Present); false with the first
-    // window system's error.
-    bool Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error);
-    // The next Present draws everything in every window.
-    void WindowChanged();
+    // The presenter of window `index` (0 .. Count() - 1).
+    WindowPresenter& Presenter(size_t index) const { return *windows_[index].presenter; }
 
     const std::string& Error() const { return error_; }
 

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <vector>
 
-#include "hosts/common/picture_scaler.h"
+#include "hosts/common/picture_geometry.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {
@@ -94,8 +94,9 @@ bool RendererPresenter::Layout(int width, int height, std::string& error)
         return Fail("cannot set the page's scaling", error);
     if (picture_.width == 0) return true;
 
-    const int targetWidth = FrameWidth * IntegerFactor(FrameWidth, picture_.width);
-    const int targetHeight = FrameHeight * IntegerFactor(FrameHeight, picture_.height);
+    const PageMultiple target = WholeMultipleOfPage(picture_.width, picture_.height);
+    const int targetWidth = target.width;
+    const int targetHeight = target.height;
     const bool fits = (info_.max_texture_width == 0 || targetWidth <= info_.max_texture_width) &&
                       (info_.max_texture_height == 0 || targetHeight <= info_.max_texture_height);
     if ((info_.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && fits) {

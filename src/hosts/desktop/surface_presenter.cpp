@@ -5,7 +5,7 @@
 // times more than this.
 #include <SDL.h>
 
-#include "hosts/common/picture_scaler.h"
+#include "hosts/common/software_picture.h"
 #include "hosts/desktop/window_presenter.h"
 
 namespace host {
@@ -23,7 +23,7 @@ public:
     }
 
     bool Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error) override;
-    void WindowChanged() override { redrawAll_ = true; }
+    void WindowChanged() override { picture_.Invalidate(); }
     std::string Name() const override { return "surface"; }
 
 private:
@@ -31,27 +31,21 @@ private:
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;  // the window's surface at the last layout
-    int surfaceWidth_ = 0;
-    int surfaceHeight_ = 0;
     SDL_Surface* staging_ = nullptr;  // ARGB picture, when the window's format is another
-    PictureRect picture_;
-    PictureScaler scaler_;
-    bool redrawAll_ = true;
+    SoftwarePicture picture_;
 };
 
 bool SurfacePresenter::Layout(SDL_Surface* surface, std::string& error)
 {
     surface_ = surface;
-    surfaceWidth_ = surface->w;
-    surfaceHeight_ = surface->h;
-    picture_ = FitPicture(surface->w, surface->h);
-    scaler_.Resize(picture_.width, picture_.height);
+    picture_.Layout(surface->w, surface->h);
+    const PictureRect& p = picture_.Picture();
     if (staging_) {
         SDL_FreeSurface(staging_);
         staging_ = nullptr;
     }
-    if (!DirectFormat(surface->format->format) && picture_.width > 0) {
-        staging_ = SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!DirectFormat(surface->format->format) && p.width > 0) {
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!staging_ || SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE) != 0) {
             error = std::string("cannot make the picture's surface: ") + SDL_GetError();
             return false;
@@ -71,12 +65,13 @@ bool SurfacePresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    const bool all = redrawAll_ || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    const bool all = picture_.WholeDue() || surface != surface_ || !picture_.LaidOutFor(surface->w, surface->h);
     if (all) {
         if (!Layout(surface, error)) return false;
-        redrawAll_ = false;
+        picture_.Invalidate();
     }
-    if (picture_.width == 0 || (!all && changed.Empty())) return true;
+    const PictureRect& p = picture_.Picture();
+    if (p.width == 0 || (!all && changed.Empty())) return true;
 
     SDL_Surface* target = staging_ ? staging_ : surface;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
@@ -84,17 +79,12 @@ bool SurfacePresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
         return false;
     }
     auto* pixels = static_cast<uint8_t*>(target->pixels);
-    if (!staging_) pixels += static_cast<size_t>(picture_.y) * target->pitch + static_cast<size_t>(picture_.x) * 4;
-    auto* picture = reinterpret_cast<uint32_t*>(pixels);
-    PictureRect drawn{0, 0, picture_.width, picture_.height};
-    if (all) {
-        scaler_.Scale(frame, 0, picture_.height - 1, picture, target->pitch / 4);
-    } else {
-        drawn = scaler_.ScaleChanges(frame, changed, picture, target->pitch / 4);
-    }
+    if (!staging_) pixels += static_cast<size_t>(p.y) * target->pitch + static_cast<size_t>(p.x) * 4;
+    const PictureRect drawn = picture_.Draw(frame, changed, reinterpret_cast<uint32_t*>(pixels), target->pitch / 4);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (drawn.width == 0) return true;
-    const SDL_Rect onWindow{picture_.x + drawn.x, picture_.y + drawn.y, drawn.width, drawn.height};
+    if (drawn.Empty()) return true;
+    const PictureRect shown = picture_.OnOutput(drawn);
+    const SDL_Rect onWindow{shown.x, shown.y, shown.width, shown.height};
     if (staging_) {
         SDL_Rect from{drawn.x, drawn.y, drawn.width, drawn.height};
         SDL_Rect to = onWindow;
@@ -106,7 +96,7 @@ bool SurfacePresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
     const int result = all ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &onWindow, 1);
     if (result != 0) {
         error = std::string("cannot show the window's surface: ") + SDL_GetError();
-        redrawAll_ = true;
+        picture_.Invalidate();
         return false;
     }
     return true;

@@ -35,8 +35,8 @@
 #include <vector>
 #include <wayland-client.h>
 
-#include "hosts/common/picture_scaler.h"
-#include "hosts/desktop/window_presenter.h"
+#include "hosts/common/software_picture.h"
+#include "hosts/desktop/wayland/wayland_window_system.h"
 #include "hosts/posix/monotonic_clock.h"
 
 namespace host {
@@ -68,7 +68,7 @@ public:
     bool Bind(std::string& error);
     bool Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error) override;
     void WindowChanged() override { redrawAll_ = true; }
-    std::string Name() const override { return "wayland"; }
+    std::string Name() const override { return WaylandWindowSystem::Part().PresenterName(); }
 
     // The listeners of the registry and of the buffers.
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
@@ -98,8 +98,6 @@ private:
     uint64_t surfaceNewsAt_ = 0;              // when they are dispatched next
     wl_registry* registry_ = nullptr;
     wl_shm* shm_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
     void* memory_ = nullptr;
     size_t memoryBytes_ = 0;
     Buffer buffers_[2];
@@ -108,9 +106,8 @@ private:
     FrameChanges lastChanges_;  // what the last of them changed
     FrameChanges bothChanges_;  // that and what the next one changes
     FrameChanges differing_;    // of those, what differs from the page a buffer holds
-    PictureRect picture_;
-    PictureScaler scaler_;
-    bool redrawAll_ = true;
+    SoftwarePicture picture_;
+    bool redrawAll_ = true;  // the buffers are made again
 };
 
 // Keeps of changes the pixels, in groups of eight, where the page now shows another colour
@@ -275,9 +272,10 @@ PictureRect WaylandPresenter::ChangedRect(const FrameChanges& changed) const
     }
     int top = 0;
     int bottom = -1;
-    scaler_.OutputRows(changed.FirstRow(), changed.LastRow(), top, bottom);
-    const int left = std::max(0, first * picture_.width / FrameWidth - 1);
-    const int right = std::min(picture_.width - 1, ((last + 1) * picture_.width + FrameWidth - 1) / FrameWidth);
+    picture_.Scaler().OutputRows(changed.FirstRow(), changed.LastRow(), top, bottom);
+    const int width = picture_.Picture().width;
+    const int left = std::max(0, first * width / FrameWidth - 1);
+    const int right = std::min(width - 1, ((last + 1) * width + FrameWidth - 1) / FrameWidth);
     if (bottom < top || right < left) return {};
     return PictureRect{left, top, right - left + 1, bottom - top + 1};
 }
@@ -285,10 +283,7 @@ PictureRect WaylandPresenter::ChangedRect(const FrameChanges& changed) const
 bool WaylandPresenter::Layout(int width, int height, std::string& error)
 {
     FreeBuffers();
-    width_ = width;
-    height_ = height;
-    picture_ = FitPicture(width, height);
-    scaler_.Resize(picture_.width, picture_.height);
+    picture_.Layout(width, height);
     const size_t stride = static_cast<size_t>(width) * 4;
     const size_t bufferBytes = stride * static_cast<size_t>(height);
     memoryBytes_ = bufferBytes * 2;
@@ -328,11 +323,12 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
     int height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
     if (width <= 0 || height <= 0) return true;  // not configured yet
-    if (redrawAll_ || width != width_ || height != height_ || !memory_) {
+    if (redrawAll_ || !picture_.LaidOutFor(width, height) || !memory_) {
         if (!Layout(width, height, error)) return false;
         redrawAll_ = false;
     }
-    if (picture_.width == 0) return true;
+    const PictureRect& p = picture_.Picture();
+    if (p.width == 0) return true;
     // The buffer shown last, once the compositor has let it go, needs only this picture's
     // changes; else the other one.
     Buffer* target = &buffers_[last_];
@@ -342,40 +338,31 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
         for (Buffer& b : buffers_) b.drawnAt = 0;
         return true;
     }
-    uint32_t* picture = target->pixels + static_cast<size_t>(picture_.y) * static_cast<size_t>(width_) + picture_.x;
+    const int pitch = picture_.OutputWidth();
+    uint32_t* picture = target->pixels + static_cast<size_t>(p.y) * static_cast<size_t>(pitch) + p.x;
     PictureRect drawn;
     if (target->drawnAt == 0 || target->drawnAt + 1 < pictures_) {
-        scaler_.Scale(frame, 0, picture_.height - 1, picture, width_);
+        picture_.Invalidate();
+        drawn = picture_.Draw(frame, changed, picture, pitch);
         std::memcpy(target->page.data(), frame.colours, FramePixels);
-        drawn = PictureRect{0, 0, picture_.width, picture_.height};
     } else if (target->drawnAt == pictures_) {  // it took the last picture too
         if (changed.Empty()) return true;
-        drawn = scaler_.ScaleChanges(frame, changed, picture, width_);
+        drawn = picture_.Draw(frame, changed, picture, pitch);
         CopyChanges(changed, frame, target->page.data());
     } else {  // it took the one before
         MergeChanges(lastChanges_, changed, bothChanges_);
         if (bothChanges_.Empty()) return true;
         KeepDiffering(bothChanges_, frame, target->page.data(), target->palette, differing_);
-        drawn = scaler_.ScaleChanges(frame, differing_, picture, width_);
-        // The compositor is told what changed since the picture it shows.
-        const PictureRect news = ChangedRect(changed);
-        if (drawn.width == 0) {
-            drawn = news;
-        } else if (news.width != 0) {
-            const int right = std::max(drawn.x + drawn.width, news.x + news.width);
-            const int bottom = std::max(drawn.y + drawn.height, news.y + news.height);
-            drawn.x = std::min(drawn.x, news.x);
-            drawn.y = std::min(drawn.y, news.y);
-            drawn.width = right - drawn.x;
-            drawn.height = bottom - drawn.y;
-        }
+        // The compositor is told what changed since the picture it shows, too.
+        drawn = Bounding(picture_.Draw(frame, differing_, picture, pitch), ChangedRect(changed));
     }
     lastChanges_ = changed;
     target->drawnAt = ++pictures_;
     target->palette = frame.palette;
-    if (drawn.width == 0) drawn = PictureRect{0, 0, 1, 1};  // committed all the same: the buffer is shown
+    if (drawn.Empty()) drawn = PictureRect{0, 0, 1, 1};  // committed all the same: the buffer is shown
+    const PictureRect damaged = picture_.OnOutput(drawn);
     wl_surface_attach(surface_, target->buffer, 0, 0);
-    wl_surface_damage_buffer(surface_, picture_.x + drawn.x, picture_.y + drawn.y, drawn.width, drawn.height);
+    wl_surface_damage_buffer(surface_, damaged.x, damaged.y, damaged.width, damaged.height);
     wl_surface_commit(surface_);
     target->busy = true;
     last_ = target == &buffers_[0] ? 0 : 1;
@@ -388,7 +375,7 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
 
 }  // namespace
 
-std::unique_ptr<WindowPresenter> MakeWaylandPresenter(SDL_Window* window, std::string& error)
+std::unique_ptr<WindowPresenter> WaylandWindowSystem::MakePresenter(SDL_Window* window, std::string& error) const
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

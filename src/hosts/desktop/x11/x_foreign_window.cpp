@@ -1,4 +1,4 @@
-#include "hosts/desktop/foreign_window.h"
+#include "hosts/desktop/x11/x_foreign_window.h"
 
 #include <X11/Xlib.h>
 
@@ -25,9 +25,9 @@ int TakeXError(Display* /*display*/, XErrorEvent* event)
 
 }  // namespace
 
-std::unique_ptr<ForeignWindow> ForeignWindow::Open(unsigned long id, std::string& error)
+std::unique_ptr<XForeignWindow> XForeignWindow::Open(unsigned long id, std::string& error)
 {
-    std::unique_ptr<ForeignWindow> window(new ForeignWindow());
+    std::unique_ptr<XForeignWindow> window(new XForeignWindow());
     window->display_ = XOpenDisplay(nullptr);
     if (!window->display_) {
         error = "cannot reach the X display to draw into its window";
@@ -55,12 +55,12 @@ std::unique_ptr<ForeignWindow> ForeignWindow::Open(unsigned long id, std::string
     return window;
 }
 
-ForeignWindow::~ForeignWindow()
+XForeignWindow::~XForeignWindow()
 {
     if (display_) XCloseDisplay(display_);
 }
 
-ForeignWindow::Change ForeignWindow::Poll()
+ForeignWindow::Change XForeignWindow::Poll()
 {
     if (gone_) return Change::Gone;
     Change change = Change::Same;

@@ -10,12 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "hosts/desktop/window_system.h"
+
 struct SDL_Window;
 struct _XDisplay;  // Xlib's Display
 
 namespace host {
 
-class XScreenWindow {
+class XScreenWindow final : public PlacedWindow {
 public:
     // Whether window, made by SDL, lies on another X screen than DISPLAY's.
     static bool OnAnotherScreen(SDL_Window* window);
@@ -27,12 +29,12 @@ public:
     static std::unique_ptr<XScreenWindow> Open(SDL_Window* sdlWindow, const char* title, bool fullScreen, int width,
                                                int height, std::string& error);
     // Destroys the X window; SDL's window of it must be destroyed first.
-    ~XScreenWindow();
+    ~XScreenWindow() override;
     XScreenWindow(const XScreenWindow&) = delete;
     XScreenWindow& operator=(const XScreenWindow&) = delete;
 
     // SDL's window of it (SDL_CreateWindowFrom), owned by the caller.
-    SDL_Window* Window() const { return window_; }
+    SDL_Window* Window() const override { return window_; }
 
 private:
     XScreenWindow(_XDisplay* display, unsigned long id) : display_(display), id_(id) {}

@@ -29,8 +29,8 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include "hosts/common/picture_scaler.h"
-#include "hosts/desktop/window_presenter.h"
+#include "hosts/common/software_picture.h"
+#include "hosts/desktop/x11/x11_window_system.h"
 #include "hosts/posix/monotonic_clock.h"
 
 namespace host {
@@ -61,8 +61,8 @@ public:
     // picture's shared memory (a server on another machine cannot).
     bool Start(std::string& error);
     bool Present(const IndexedFrame& frame, const FrameChanges& changed, std::string& error) override;
-    void WindowChanged() override { redrawAll_ = true; }
-    std::string Name() const override { return "x11-shm"; }
+    void WindowChanged() override { picture_.Invalidate(); }
+    std::string Name() const override { return X11WindowSystem::Part().PresenterName(); }
 
 private:
     bool Layout(int width, int height, std::string& error);
@@ -83,11 +83,7 @@ private:
     bool putPending_ = false;  // a put that asked for an answer has not had it yet
     int putsUnanswered_ = 0;   // puts since the last that asked for an answer
     bool failed_ = false;      // the server refused a request since the last picture
-    int width_ = 0;
-    int height_ = 0;
-    PictureRect picture_;
-    PictureScaler scaler_;
-    bool redrawAll_ = true;
+    SoftwarePicture picture_;
 };
 
 void XShmPresenter::TakeEvents(xcb_generic_event_t* first)
@@ -132,12 +128,11 @@ void XShmPresenter::FreeSegment()
 bool XShmPresenter::Layout(int width, int height, std::string& error)
 {
     FreeSegment();
-    width_ = width;
-    height_ = height;
-    picture_ = FitPicture(width, height);
-    scaler_.Resize(picture_.width, picture_.height);
-    if (picture_.width == 0) return true;
-    const size_t bytes = static_cast<size_t>(picture_.width) * static_cast<size_t>(picture_.height) * 4;
+    picture_.Layout(width, height);
+    picture_.Invalidate();  // new memory
+    const PictureRect& p = picture_.Picture();
+    if (p.width == 0) return true;
+    const size_t bytes = static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
     bool attached = false;
@@ -171,13 +166,8 @@ bool XShmPresenter::Start(std::string& error)
 // Black beside, above and below the picture.
 void XShmPresenter::FillBars()
 {
-    const PictureRect& p = picture_;
-    const PictureRect bars[] = {{0, 0, width_, p.y},
-                                {0, p.y + p.height, width_, height_ - p.y - p.height},
-                                {0, p.y, p.x, p.height},
-                                {p.x + p.width, p.y, width_ - p.x - p.width, p.height}};
-    for (const PictureRect& bar : bars) {
-        if (bar.width <= 0 || bar.height <= 0) continue;
+    for (const PictureRect& bar : picture_.Bars()) {
+        if (bar.Empty()) continue;
         const xcb_rectangle_t rect{static_cast<int16_t>(bar.x), static_cast<int16_t>(bar.y),
                                    static_cast<uint16_t>(bar.width), static_cast<uint16_t>(bar.height)};
         xcb_poly_fill_rectangle(connection_, target_, gc_, 1, &rect);
@@ -195,40 +185,34 @@ bool XShmPresenter::Present(const IndexedFrame& frame, const FrameChanges& chang
     if (failed_) {
         failed_ = false;
         error = "the X server refused the picture";
-        redrawAll_ = true;
+        picture_.Invalidate();
         return false;
     }
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
     if (width <= 0 || height <= 0) return true;
-    const bool resized = width != width_ || height != height_;
-    const bool all = redrawAll_ || resized || !pixels_;
-    if (all) {
-        if ((resized || !pixels_) && !Layout(width, height, error)) return false;
-        redrawAll_ = false;
-        FillBars();
-    }
+    const bool resized = !picture_.LaidOutFor(width, height);
+    if ((resized || !pixels_) && !Layout(width, height, error)) return false;
+    const bool all = picture_.WholeDue();
+    if (all) FillBars();
     if (!pixels_ || (!all && changed.Empty())) {
         xcb_flush(connection_);
         return true;
     }
     AwaitCompletion();
-    PictureRect drawn{0, 0, picture_.width, picture_.height};
-    if (all) {
-        scaler_.Scale(frame, 0, picture_.height - 1, pixels_, picture_.width);
-    } else {
-        drawn = scaler_.ScaleChanges(frame, changed, pixels_, picture_.width);
-    }
-    if (drawn.width > 0) {
+    const PictureRect& p = picture_.Picture();
+    const PictureRect drawn = picture_.Draw(frame, changed, pixels_, p.width);
+    if (!drawn.Empty()) {
         // A whole picture asks at once: it follows a new layout or an expose.
         const bool ask = all || ++putsUnanswered_ >= AnswerEvery;
         if (ask) putsUnanswered_ = 0;
-        xcb_shm_put_image(
-            connection_, target_, gc_, static_cast<uint16_t>(picture_.width), static_cast<uint16_t>(picture_.height),
-            static_cast<uint16_t>(drawn.x), static_cast<uint16_t>(drawn.y), static_cast<uint16_t>(drawn.width),
-            static_cast<uint16_t>(drawn.height), static_cast<int16_t>(picture_.x + drawn.x),
-            static_cast<int16_t>(picture_.y + drawn.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, ask ? 1 : 0, segment_, 0);
+        const PictureRect to = picture_.OnOutput(drawn);
+        xcb_shm_put_image(connection_, target_, gc_, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height),
+                          static_cast<uint16_t>(drawn.x), static_cast<uint16_t>(drawn.y),
+                          static_cast<uint16_t>(drawn.width), static_cast<uint16_t>(drawn.height),
+                          static_cast<int16_t>(to.x), static_cast<int16_t>(to.y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          ask ? 1 : 0, segment_, 0);
         putPending_ = ask;
     }
     xcb_flush(connection_);
@@ -269,7 +253,7 @@ bool PictureVisual(const xcb_setup_t* setup, const xcb_visualtype_t* visual, uin
 
 }  // namespace
 
-std::unique_ptr<WindowPresenter> MakeXShmPresenter(SDL_Window* window, std::string& error)
+std::unique_ptr<WindowPresenter> X11WindowSystem::MakePresenter(SDL_Window* window, std::string& error) const
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

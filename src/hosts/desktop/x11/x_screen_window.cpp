@@ -1,4 +1,4 @@
-#include "hosts/desktop/x_screen_window.h"
+#include "hosts/desktop/x11/x_screen_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
