@@ -34,7 +34,7 @@ constexpr size_t WarmUp = 30;
 // The Win32 host, with the moment of every page the show selects taken on its clock.
 class TimedHost final : public host::Host {
 public:
-    explicit TimedHost(host::WindowsHost& inner) : inner_(inner) {}
+    explicit TimedHost(host::Host& inner) : inner_(inner) {}
 
     uint64_t NowMicros() override { return inner_.NowMicros(); }
     uint32_t TimeOfDayCentis() override { return inner_.TimeOfDayCentis(); }
@@ -84,7 +84,7 @@ private:
         std::fflush(stdout);
     }
 
-    host::WindowsHost& inner_;
+    host::Host& inner_;
     std::vector<uint64_t> shown_;
     std::vector<uint64_t> late_;  // how long after its moment each wait ended
 };
@@ -101,7 +101,7 @@ int wmain(int argc, wchar_t** argv)
     config.mode = host::SaverMode::Show;
     config.keyAfterFrames = frames + static_cast<uint32_t>(WarmUp) + 1;
     std::string error;
-    const std::unique_ptr<host::WindowsHost> windows = host::WindowsHost::Open(config, files, error);
+    const std::unique_ptr<host::WindowedHost> windows = host::OpenWindowsHost(config, files, error);
     if (!windows) {
         std::printf("frame_pacing: %s\n", error.c_str());
         return 1;

@@ -82,7 +82,7 @@ int wmain(int argc, wchar_t** argv)
             return GetFileAttributesW(host::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
         }};
     host::Win32Files files(host::ChooseSaverSettingsPlace(programPath, probe));
-    const std::unique_ptr<host::WindowsHost> windows = host::WindowsHost::Open(config, files, error);
+    const std::unique_ptr<host::WindowedHost> windows = host::OpenWindowsHost(config, files, error);
     if (!windows) {
         Report(error);
         return host::UsageExit;

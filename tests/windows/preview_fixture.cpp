@@ -131,7 +131,7 @@ int wmain(int argc, wchar_t** argv)
     config.window = parent;
     config.startCentis = 12u * 360'000;
     std::string error;
-    const std::unique_ptr<host::WindowsHost> windows = host::WindowsHost::Open(config, files, error);
+    const std::unique_ptr<host::WindowedHost> windows = host::OpenWindowsHost(config, files, error);
     if (!windows) return 71;
     pc::Machine machine(*windows, host::MachineConfigFor(host::HostOptions{}, programPath));
     pc::Bind(&machine);

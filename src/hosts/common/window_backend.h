@@ -42,6 +42,20 @@ protected:
     ~WindowEvents() = default;
 };
 
+// The platform's sound device, for the speaker's mono 16-bit samples.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Opens the device: its sample rate, or 0 when there is none (no error: the show runs
+    // silently).
+    virtual int Open() = 0;
+    virtual void Close() = 0;
+    // Samples queued on the device and not played yet.
+    virtual size_t Queued() = 0;
+    // Returns false with a one-line error.
+    virtual bool Queue(std::span<const int16_t> samples, std::string& error) = 0;
+};
+
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
@@ -68,13 +82,7 @@ public:
     // whichever comes first. awaitingKey: only a key can end the PC's wait.
     virtual void Wait(uint64_t micros, bool awaitingKey) = 0;
 
-    // Opens the sound device: its sample rate, or 0 when there is none.
-    virtual int OpenSound() = 0;
-    virtual void CloseSound() = 0;
-    // Samples queued on the device and not played yet.
-    virtual size_t QueuedSamples() = 0;
-    // Queues mono 16-bit samples. Returns false with a one-line error.
-    virtual bool QueueSamples(std::span<const int16_t> samples, std::string& error) = 0;
+    virtual SoundOutput& Sound() = 0;
 
     // Closes the views and lets go of the window system. Safe to call twice.
     virtual void Close() = 0;

@@ -200,12 +200,12 @@ void WindowedHost::Tone(uint32_t hz)
 // later call arrive before the device runs dry.
 void WindowedHost::QueueSound()
 {
-    const size_t queued = backend_->QueuedSamples();
+    const size_t queued = backend_->Sound().Queued();
     const auto lead = static_cast<size_t>(static_cast<uint64_t>(synth_->SampleRate()) * AudioLeadMicros / 1'000'000);
     if (queued >= lead) return;
     samples_.assign(lead - queued, int16_t{0});
     std::string error;
-    if (!backend_->QueueSamples(samples_, error)) ReportOnce(soundReported_, error);
+    if (!backend_->Sound().Queue(samples_, error)) ReportOnce(soundReported_, error);
 }
 
 void WindowedHost::FeedSound(uint64_t soundMicros)
@@ -215,7 +215,7 @@ void WindowedHost::FeedSound(uint64_t soundMicros)
     synth_->Render(soundMicros, samples_);
     if (samples_.empty()) return;
     std::string error;
-    if (!backend_->QueueSamples(samples_, error)) ReportOnce(soundReported_, error);
+    if (!backend_->Sound().Queue(samples_, error)) ReportOnce(soundReported_, error);
     if (!synth_->Busy()) silentSinceMicros_ = NowMicros();
 }
 
@@ -224,7 +224,7 @@ bool WindowedHost::OpenSound()
     // No sound device is no error: the show runs silently and says nothing. Without a
     // device now there is none later: it is not asked for again.
     if (soundOpen_ || soundRefused_ || !backend_) return soundOpen_;
-    const int rate = backend_->OpenSound();
+    const int rate = backend_->Sound().Open();
     if (rate <= 0) {
         soundRefused_ = true;
         return false;
@@ -238,7 +238,7 @@ bool WindowedHost::OpenSound()
 void WindowedHost::CloseSound()
 {
     if (!soundOpen_) return;
-    backend_->CloseSound();
+    backend_->Sound().Close();
     soundOpen_ = false;
 }
 

@@ -42,6 +42,36 @@ private:
 // A platform in memory: its clock moves only in waits (to their end, or to the next
 // scripted piece of news), its views record what they are shown, its sound device counts
 // samples.
+// A sound device that keeps what it is given.
+class FakeSound final : public SoundOutput {
+public:
+    int Open() override
+    {
+        ++opens;
+        open = sampleRate != 0;
+        return sampleRate;
+    }
+    void Close() override
+    {
+        ++closes;
+        open = false;
+    }
+    size_t Queued() override { return queuedNow; }
+    bool Queue(std::span<const int16_t> samples, std::string&) override
+    {
+        EXPECT_TRUE(open) << "samples queued on a closed device";
+        queued.insert(queued.end(), samples.begin(), samples.end());
+        return true;
+    }
+
+    int sampleRate = 48'000;
+    bool open = false;
+    int opens = 0;
+    int closes = 0;
+    size_t queuedNow = 0;
+    std::vector<int16_t> queued;
+};
+
 class FakeBackend final : public WindowBackend {
 public:
     struct Shown {
@@ -88,24 +118,7 @@ public:
         if (!news.empty()) until = std::min(until, std::max(now, news.begin()->first));
         now = until;
     }
-    int OpenSound() override
-    {
-        ++soundOpens;
-        soundOpen = sampleRate != 0;
-        return sampleRate;
-    }
-    void CloseSound() override
-    {
-        ++soundCloses;
-        soundOpen = false;
-    }
-    size_t QueuedSamples() override { return queuedNow; }
-    bool QueueSamples(std::span<const int16_t> samples, std::string&) override
-    {
-        EXPECT_TRUE(soundOpen) << "samples queued on a closed device";
-        queued.insert(queued.end(), samples.begin(), samples.end());
-        return true;
-    }
+    SoundOutput& Sound() override { return sound; }
     void Close() override { ++closes; }
     [[noreturn]] void EndProcess(int exitCode) override
     {
@@ -124,12 +137,7 @@ public:
     int pumps = 0;
     std::vector<uint64_t> waits;
     std::vector<bool> waitedForKey;
-    int sampleRate = 48'000;
-    bool soundOpen = false;
-    int soundOpens = 0;
-    int soundCloses = 0;
-    size_t queuedNow = 0;
-    std::vector<int16_t> queued;
+    FakeSound sound;
     int closes = 0;
     std::multimap<uint64_t, std::function<void(WindowEvents&)>> news;
 
@@ -358,13 +366,13 @@ TEST(WindowedHost, RedrawsEveryViewWholeAfterAChangeOrARefusal)
 TEST(WindowedHost, OpensTheSoundAtTheFirstToneAndClosesItAfterSilence)
 {
     WindowedRun run;
-    EXPECT_EQ(run.backend->soundOpens, 0);
+    EXPECT_EQ(run.backend->sound.opens, 0);
     run.host.Tone(0);
-    EXPECT_EQ(run.backend->soundOpens, 0) << "silence opens nothing";
+    EXPECT_EQ(run.backend->sound.opens, 0) << "silence opens nothing";
     run.host.Tone(1000);
-    ASSERT_TRUE(run.backend->soundOpen);
+    ASSERT_TRUE(run.backend->sound.open);
     const size_t lead = 48'000 * WindowedHost::AudioLeadMicros / 1'000'000;
-    EXPECT_EQ(run.backend->queued.size(), lead);
+    EXPECT_EQ(run.backend->sound.queued.size(), lead);
     const uint64_t began = run.Now();
     run.host.Sleep(began + 5'000, false);
     EXPECT_LE(run.Now() - began, WindowedHost::ToneWaitMicros);
@@ -374,15 +382,15 @@ TEST(WindowedHost, OpensTheSoundAtTheFirstToneAndClosesItAfterSilence)
         run.Take();
     }
     size_t sounding = 0;
-    for (size_t i = lead; i < run.backend->queued.size(); ++i) sounding += run.backend->queued[i] != 0;
+    for (size_t i = lead; i < run.backend->sound.queued.size(); ++i) sounding += run.backend->sound.queued[i] != 0;
     EXPECT_NEAR(static_cast<double>(sounding), 48'000 * 0.005, 2.0) << "5 ms of tone";
 
-    for (int i = 0; i < 100 && run.backend->soundOpen; ++i) {
+    for (int i = 0; i < 100 && run.backend->sound.open; ++i) {
         run.host.Sleep(run.Now() + 100'000, false);
         run.Take();
     }
-    EXPECT_FALSE(run.backend->soundOpen);
-    EXPECT_EQ(run.backend->soundCloses, 1);
+    EXPECT_FALSE(run.backend->sound.open);
+    EXPECT_EQ(run.backend->sound.closes, 1);
     EXPECT_GE(run.Now(), began + WindowedHost::AudioHoldMicros);
 }
 
@@ -403,14 +411,14 @@ TEST(WindowedHost, OpensTheSoundAsConfiguredAndAsksARefusingDeviceOnce)
         WindowedHost host(config, files);
         auto made = std::make_unique<FakeBackend>(host, 1);
         FakeBackend& backend = *made;
-        backend.sampleRate = c.rate;
+        backend.sound.sampleRate = c.rate;
         host.Start(std::move(made));
-        EXPECT_EQ(backend.soundOpens, c.opensAtStart);
+        EXPECT_EQ(backend.sound.opens, c.opensAtStart);
         host.Tone(1000);
         host.Tone(0);
         host.Tone(1000);
-        EXPECT_EQ(backend.soundOpens, c.opensAfterTwoTones);
-        EXPECT_EQ(backend.queued.empty(), c.rate == 0 || c.device == SoundDevice::None);
+        EXPECT_EQ(backend.sound.opens, c.opensAfterTwoTones);
+        EXPECT_EQ(backend.sound.queued.empty(), c.rate == 0 || c.device == SoundDevice::None);
     }
 }
 
@@ -432,7 +440,7 @@ TEST(WindowedHost, ClosesTheBackendOnceAndEndsThroughIt)
     run.host.Shutdown(0);
     run.host.Shutdown(0);
     EXPECT_EQ(run.backend->closes, 1);
-    EXPECT_EQ(run.backend->soundCloses, 1);
+    EXPECT_EQ(run.backend->sound.closes, 1);
     EXPECT_THROW(run.host.EndProcess(3), std::runtime_error);
 }
 

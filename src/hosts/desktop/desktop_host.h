@@ -84,13 +84,7 @@ public:
     // or elsewhere with SDL_WaitEventTimeout, at most LongestWaitMicros at a time so that
     // such a request is taken promptly.
     void Wait(uint64_t micros, bool awaitingKey) override;
-    int OpenSound() override { return sound_.Open(); }
-    void CloseSound() override { sound_.Close(); }
-    size_t QueuedSamples() override { return sound_.Queued(); }
-    bool QueueSamples(std::span<const int16_t> samples, std::string& error) override
-    {
-        return sound_.Queue(samples, error);
-    }
+    SoundOutput& Sound() override { return sound_; }
     void Close() override;
     [[noreturn]] void EndProcess(int exitCode) override;
 

@@ -40,7 +40,7 @@ void SdlSound::Close()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-size_t SdlSound::Queued() const { return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_) / sizeof(int16_t); }
+size_t SdlSound::Queued() { return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_) / sizeof(int16_t); }
 
 bool SdlSound::Queue(std::span<const int16_t> samples, std::string& error)
 {

@@ -6,20 +6,19 @@
 #include <span>
 #include <string>
 
+#include "hosts/common/window_backend.h"
+
 namespace host {
 
-class SdlSound {
+class SdlSound final : public SoundOutput {
 public:
-    ~SdlSound() { Close(); }
+    ~SdlSound() override { Close(); }
 
-    // Opens the default device: its sample rate, or 0 when none opens (no error: the show
-    // runs silently).
-    int Open();
-    void Close();
-    bool IsOpen() const { return device_ != 0; }
-    size_t Queued() const;
-    // Returns false with a one-line error.
-    bool Queue(std::span<const int16_t> samples, std::string& error);
+    // Opens the default device.
+    int Open() override;
+    void Close() override;
+    size_t Queued() override;
+    bool Queue(std::span<const int16_t> samples, std::string& error) override;
 
 private:
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0: closed

@@ -1,42 +1,35 @@
-// The Win32 host: the show as a Windows screen saver, on the real clock.
+// The Win32 host: the windowed host (hosts/common/windowed_host.h) as a Windows screen
+// saver, over the Win32 API alone.
 //
 // - Show (/s): a borderless topmost window on every monitor, the pointer hidden. Keys
-//   (saver_keys.h), mouse buttons (held for a shortest time, button_hold.h) and real
-//   motion of the pointer (pointer_filter.h: the motion that Windows reports as the
-//   windows appear, and small nudges, do not count) reach the show, which ends on them.
-//   PrintScreen opens the setup dialog.
+//   (saver_keys.h), mouse buttons and real motion of the pointer reach the show, which
+//   ends on them. PrintScreen opens the setup dialog.
 // - Preview (/p): the show in a child of the settings page's preview window, without input;
 //   when that window is destroyed the show ends.
-// - Setup (/c): a window with the setup dialog open at once (PrintScreen is pressed for
-//   it); once the dialog has closed and the show goes on, the show ends.
+// - Setup (/c): a window with the setup dialog open at once; once the dialog has closed
+//   and the show goes on, the show ends.
 //
-// Every picture is the displayed page at 4:3, centred, black around it, scaled crisply
-// (picture_scaler.h) into a DIB section and copied to the window. Closing a window, the end
-// of the session, a request to stop, or a monitor powering off end the show as a key ends
-// it: the host types Esc every 50 ms until the program has ended. The speaker sounds
-// through waveOut; where no device opens the show is silent.
+// Each window is a view of its own (windows_view.h). Closing a window, the end of the
+// session, a monitor powering off or the system suspending end the show as a key ends it.
+// The speaker sounds through the wave output (wave_out.h), opened at start; where no device
+// opens the show is silent.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "hosts/common/button_hold.h"
-#include "hosts/common/input_pump.h"
-#include "hosts/common/page_mirror.h"
-#include "hosts/common/picture_scaler.h"
-#include "hosts/common/pointer_filter.h"
-#include "hosts/common/setup_session.h"
-#include "hosts/common/sound_clock.h"
-#include "hosts/common/tone_synth.h"
+#include "host/host_files.h"
+#include "hosts/common/window_backend.h"
+#include "hosts/common/windowed_host.h"
 #include "hosts/windows/saver_keys.h"
 #include "hosts/windows/saver_options.h"
+#include "hosts/windows/wave_out.h"
+#include "hosts/windows/windows_view.h"
 
 namespace host {
 
@@ -49,95 +42,56 @@ struct WindowsConfig {
     int setupHeight = 720;
 };
 
-class WindowsHost final : public Host {
+// Opens the windows and, where one opens, the sound device, on files. Returns nullptr with
+// a one-line error when no window can be made.
+std::unique_ptr<WindowedHost> OpenWindowsHost(const WindowsConfig& config, HostFiles& files, std::string& error);
+
+class WindowsBackend final : public WindowBackend {
 public:
-    // Opens the windows and, where one opens, the sound device. Returns nullptr with a
-    // one-line error when no window can be made.
-    static std::unique_ptr<WindowsHost> Open(const WindowsConfig& config, HostFiles& files, std::string& error);
-    ~WindowsHost() override;
-    WindowsHost(const WindowsHost&) = delete;
-    WindowsHost& operator=(const WindowsHost&) = delete;
+    WindowsBackend(const WindowsConfig& config, WindowEvents& events);
+    ~WindowsBackend() override { Close(); }
+    WindowsBackend(const WindowsBackend&) = delete;
+    WindowsBackend& operator=(const WindowsBackend&) = delete;
 
-    uint64_t NowMicros() override;
-    uint32_t TimeOfDayCentis() override;
-    void Present(const Frame& shown, PresentReason reason) override;
-    void Tone(uint32_t hz) override;
-    bool PollEvent(InputEvent& event) override;
-    void Sleep(uint64_t untilMicros, bool awaitingKey) override;
-    HostFiles& Files() override { return *files_; }
-    // Closes the sound device and the windows. Safe to call twice.
-    void Shutdown(int exitCode) override;
-    void EndProcess(int exitCode) override;
+    // Opens the windows. False with a one-line error.
+    bool Open(std::string& error);
 
-    // A request to end the show from outside the message loop.
-    void RequestQuit() { quitRequested_ = true; }
+    uint64_t MonotonicMicros() override;
+    uint32_t LocalTimeOfDayCentis() override;
+    size_t ViewCount() const override { return views_.size(); }
+    bool PresentView(size_t view, const IndexedFrame& frame, const FrameChanges& changes, bool whole,
+                     std::string& error) override;
+    void Pump(uint64_t nowMicros) override;
+    bool Pointer(int& x, int& y) override;
+    // The system's waits count whole milliseconds and end some hundreds of microseconds
+    // late (under Wine above all); a wait rounded up would often miss the monitor's
+    // retrace, a millisecond long. So the wait is rounded down, and the last stretch of
+    // less than a millisecond yields the processor until the moment has come, or a message.
+    void Wait(uint64_t micros, bool awaitingKey) override;
+    SoundOutput& Sound() override { return sound_; }
+    void Close() override;
+    [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
-    // One window the picture is shown in, with the picture's scaled copy.
-    struct View {
-        HWND window = nullptr;
-        int width = 0;  // the window's inside
-        int height = 0;
-        PictureRect picture;
-        PictureScaler scaler;
-        HDC memory = nullptr;
-        HBITMAP bitmap = nullptr;
-        uint32_t* bits = nullptr;  // picture.width x picture.height, top row first
-        bool whole = true;         // the next picture is drawn whole
-    };
-    struct Block;  // a buffer of samples queued on the sound device
-
-    WindowsHost(const WindowsConfig& config, HostFiles& files);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool OpenWindows(std::string& error);
+    bool Input() const { return config_.mode != SaverMode::Preview; }
     HWND MakeWindow(DWORD style, DWORD exStyle, const RECT& place, HWND parent, std::string& error);
-    void OpenSound();
-    void CloseSound();
-    View* ViewOf(HWND window);
-    void Resize(View& view, int width, int height);
-    void Paint(View& view, HDC dc) const;
-    void Draw(const Frame& shown);
-    void DrawViews();
-    void Pump();
-    void Wait(uint64_t untilMicros, bool awaitingKey);
-    void Button(InputEvent::Kind kind, uint8_t button, uint64_t now);
-    void Queue(const int16_t* samples, size_t count);
-    void ReclaimBlocks();
-    void FeedSound(uint64_t soundMicros);
-    uint64_t SoundNow() { return soundClock_.Now(NowMicros()); }
+    bool OpenShow(std::string& error);
+    bool OpenSetup(std::string& error);
+    WindowsView* ViewOf(HWND window);
+    void Key(UINT message, WPARAM wParam, LPARAM lParam);
+    void Button(uint8_t button, bool down);
 
     WindowsConfig config_;
-    HostFiles* files_;
+    WindowEvents& events_;
     LARGE_INTEGER frequency_{};
-    LARGE_INTEGER epoch_{};
     bool timerPeriod_ = false;
     bool hotKey_ = false;
     bool cursorHidden_ = false;
-    std::vector<std::unique_ptr<View>> views_;
-
-    PageMirror mirror_;
-    FrameChanges changes_;       // since the views were last drawn
-    FrameChanges frameChanges_;  // of the frame last mirrored
-    bool drawn_ = false;         // the mirror holds a picture
-    bool held_ = false;          // a change handed over and not drawn yet
-    uint64_t heldSince_ = 0;     // when it was handed over
-    int pageSelects_ = 0;
-
-    InputPump input_;  // what the window system gave and the PC has not taken
+    std::vector<std::unique_ptr<WindowsView>> views_;
     PrintScreenPress printScreen_;
-    PointerFilter pointer_;
-    ButtonHold buttons_;
-    bool moved_ = false;  // the pointer reported motion since the last pump
-    bool quitRequested_ = false;
-    uint64_t nextQuitKeyMicros_ = 0;
-    std::optional<SetupSession> setup_;
-
-    HWAVEOUT sound_ = nullptr;
-    std::optional<ToneSynth> synth_;
-    SoundClock soundClock_;
-    std::vector<int16_t> samples_;
-    std::deque<std::unique_ptr<Block>> blocks_;
+    WaveOut sound_;
 };
 
 }  // namespace host
