@@ -48,6 +48,15 @@ EM_JS(void, tesserium_ended, (int exitCode), { Page.ended(exitCode); });
 
 EM_JS(void, tesserium_show_error, (const char* text), { Page.showError(UTF8ToString(text)); });
 
+EM_JS(void, tesserium_room, (int* size), {
+    var room = Page.room();
+    HEAP32[size >> 2] = room.width;
+    HEAP32[(size >> 2) + 1] = room.height;
+});
+
+EM_JS(void, tesserium_apply_layout, (int width, int height, int backingWidth, int backingHeight),
+      { Page.applyLayout(width, height, backingWidth, backingHeight); });
+
 namespace web::page {
 
 std::string Query()
@@ -106,5 +115,13 @@ void Halt()
 }
 
 void ShowError(const std::string& text) { tesserium_show_error(text.c_str()); }
+
+void LayOut()
+{
+    int room[2] = {1, 1};
+    tesserium_room(room);
+    const PageLayout layout = LayOutPage(room[0], room[1]);
+    tesserium_apply_layout(layout.width, layout.height, layout.backingWidth, layout.backingHeight);
+}
 
 }  // namespace web::page

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/web/page_layout.h"
 #include "hosts/web/web_input.h"
 
 namespace web::page {
@@ -42,5 +43,8 @@ void Ended(int exitCode);
 [[noreturn]] void Halt();
 // The page shows a message instead of the show.
 void ShowError(const std::string& text);
+
+// Lays the picture out in the room the page has for it (page_layout.h).
+void LayOut();
 
 }  // namespace web::page

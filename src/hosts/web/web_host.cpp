@@ -22,6 +22,7 @@ WebHost::WebHost(WebConfig config, host::HostFiles& files)
 {
     timeline_.SetStartTime(config_.startCentis ? *config_.startCentis : page::LocalTimeOfDayCentis());
     if (!config_.virtualClock) timeline_.FollowClock(&page::NowMicros);
+    page::LayOut();
 }
 
 uint64_t WebHost::NowMicros() { return timeline_.NowMicros(); }
@@ -34,6 +35,7 @@ void WebHost::TakePageEvents()
 {
     PageEvent event;
     while (page::NextEvent(event)) {
+        if (event.kind == PageEvent::Kind::Settle) page::LayOut();  // the window's size may have changed
         if (const auto input = input_.Take(event)) timeline_.Queue(timeline_.NowMicros(), *input);
     }
     input_.Tick(page::NowMicros());

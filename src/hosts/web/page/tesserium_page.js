@@ -25,29 +25,20 @@ var Page = (function () {
   var image = frameContext.createImageData(640, 350);
   var output = [];
 
-  // The smallest multiple of size that is at least target (at least size itself).
-  function wholeMultiple(size, target) {
-    return size * Math.max(1, Math.ceil(target / size));
-  }
-
   function present() {
     context.imageSmoothingEnabled = false;
     context.drawImage(frame, 0, 0, canvas.width, canvas.height);
   }
 
-  // The largest 4:3 area of the window above the controls, centred, in device pixels.
-  function layout() {
+  // The room above the controls, in device pixels, where the program lays the picture out
+  // (applyLayout) as it starts and whenever the window's size may have changed.
+  function room() {
     var ratio = window.devicePixelRatio || 1;
-    var roomWidth = Math.max(1, Math.floor(window.innerWidth * ratio));
-    var roomHeight = Math.max(1, Math.floor((window.innerHeight - controls.offsetHeight - 8) * ratio));
-    var width = roomWidth;
-    var height = Math.round(width * 3 / 4);
-    if (height > roomHeight) {
-      height = roomHeight;
-      width = Math.min(roomWidth, Math.round(height * 4 / 3));
-    }
-    var backingWidth = wholeMultiple(640, width);
-    var backingHeight = wholeMultiple(350, height);
+    return { width: Math.max(1, Math.floor(window.innerWidth * ratio)),
+             height: Math.max(1, Math.floor((window.innerHeight - controls.offsetHeight - 8) * ratio)) };
+  }
+  function applyLayout(width, height, backingWidth, backingHeight) {
+    var ratio = window.devicePixelRatio || 1;
     if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
       canvas.width = backingWidth;  // clears the canvas: drawn again below
       canvas.height = backingHeight;
@@ -207,10 +198,7 @@ var Page = (function () {
     queue({ kind: Kind.settle });
   }
   window.addEventListener("focus", settle);
-  window.addEventListener("resize", function () {
-    layout();
-    settle();
-  });
+  window.addEventListener("resize", settle);
   document.addEventListener("fullscreenchange", settle);
 
   // The speaker, once a key has let the page make sound.
@@ -302,10 +290,9 @@ var Page = (function () {
     notice(text, "Start without parameters", function () { location.href = location.pathname; });
   }
 
-  layout();
   return {
     events: events, draw: draw, wait: wait, tone: tone, persist: persist, mount: mount,
-    ended: ended, showError: showError, output: output, status: status
+    ended: ended, showError: showError, output: output, status: status, room: room, applyLayout: applyLayout
   };
 })();
 
