@@ -58,6 +58,10 @@ public:
 
 class WindowBackend {
 public:
+    // A wait that a stop request cannot end (a signal's, on a platform that has them) lasts
+    // no longer than this, so that the request is taken promptly.
+    static constexpr uint64_t LongestBlindWaitMicros = 100'000;
+
     virtual ~WindowBackend() = default;
 
     // Microseconds on the platform's monotonic clock, from any origin.

@@ -34,11 +34,11 @@ WindowedHost::~WindowedHost() { Shutdown(0); }
 void WindowedHost::Start(std::unique_ptr<WindowBackend> backend)
 {
     backend_ = std::move(backend);
+    ShowWhole();  // black until the first frame
     if (config_.sound == SoundDevice::Always) OpenSound();
-    // The clock starts when the show can: the views are up.
+    // The clock starts when the show can: the views are up and drawn, the sound is open.
     epochMicros_ = backend_->MonotonicMicros();
     pointer_.Restart(0);
-    ShowWhole();  // black until the first frame
 }
 
 uint64_t WindowedHost::NowMicros() { return backend_ ? backend_->MonotonicMicros() - epochMicros_ : 0; }

@@ -14,7 +14,6 @@ namespace host {
 
 namespace {
 
-constexpr uint64_t LongestWaitMicros = 100'000;  // without a watch, a signal's stop request waits no longer
 // A wait no longer than this, for no key, is one within a frame: the window system is read
 // after it, not during it. Under Wayland the compositor answers every picture shown (a
 // buffer let go, SDL's frame callback), and waking for each costs more than it brings;
@@ -206,7 +205,7 @@ void DesktopBackend::Wait(uint64_t micros, bool awaitingKey)
         quietAfterWait_ = !watch_->Wait(micros, StopRequestDescriptor(), !withinFrame);
         return;
     }
-    micros = std::min(micros, LongestWaitMicros);
+    micros = std::min(micros, LongestBlindWaitMicros);
     const uint64_t until = MonotonicMicros() + micros;
     // SDL waits in whole milliseconds: wait the whole ones for an event, then the rest.
     const auto waitMs = static_cast<int>(micros / 1000);

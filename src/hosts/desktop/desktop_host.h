@@ -81,8 +81,7 @@ public:
     bool Pointer(int& x, int& y) override;
     // On the window system's connection itself, where a signal's stop request also ends the
     // wait (a wait within a frame watches only that request, and input is read after it),
-    // or elsewhere with SDL_WaitEventTimeout, at most LongestWaitMicros at a time so that
-    // such a request is taken promptly.
+    // or elsewhere with SDL_WaitEventTimeout, at most LongestBlindWaitMicros at a time.
     void Wait(uint64_t micros, bool awaitingKey) override;
     SoundOutput& Sound() override { return sound_; }
     void Close() override;

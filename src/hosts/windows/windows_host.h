@@ -73,6 +73,8 @@ public:
     [[noreturn]] void EndProcess(int exitCode) override;
 
 private:
+    static constexpr int PrintScreenHotKey = 1;  // the id of the hot key that PrintScreen is
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Input() const { return config_.mode != SaverMode::Preview; }
