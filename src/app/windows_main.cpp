@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/tesserium_main.h"
-#include "hosts/common/host_options.h"
+#include "hosts/common/common_options.h"
 #include "hosts/windows/exit_guard.h"
 #include "hosts/windows/own_path.h"
 #include "hosts/windows/saver_options.h"
@@ -87,7 +87,7 @@ int wmain(int argc, wchar_t** argv)
         Report(error);
         return host::UsageExit;
     }
-    pc::Machine machine(*windows, host::MachineConfigFor(host::HostOptions{}, programPath));
+    pc::Machine machine(*windows, host::MachineConfigFor(host::MachineOptions{}, programPath, false));
     pc::Bind(&machine);
     host::GuardWindowsProcess(machine);
     machine.Terminate(TesseriumMain());
