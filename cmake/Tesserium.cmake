@@ -3,7 +3,7 @@
 # declared (a higher floor above all) fails to compile.
 #
 # A target's headers are included by their folder's path, "pc/machine.h",
-# "hosts/common/host_options.h", "support/pc_fixture.h": the path below src/, below tests/,
+# "hosts/common/common_options.h", "support/pc_fixture.h": the path below src/, below tests/,
 # or below the project's root (tools/). The compiler finds them through the target's include
 # view, a folder in the build tree that holds one link to the target's own folder under that
 # path; a target gets the views of the targets it declares, and no other.

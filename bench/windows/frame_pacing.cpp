@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "driver/tesserium_main.h"
-#include "hosts/common/host_options.h"
+#include "hosts/common/common_options.h"
 #include "hosts/windows/own_path.h"
 #include "hosts/windows/settings_place.h"
 #include "hosts/windows/win32_files.h"
@@ -107,7 +107,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     TimedHost timed(*windows);
-    pc::Machine machine(timed, host::MachineConfigFor(host::HostOptions{}, programPath));
+    pc::Machine machine(timed, host::MachineConfigFor(host::MachineOptions{}, programPath, false));
     pc::Bind(&machine);
     machine.Terminate(TesseriumMain());
 }

@@ -1,19 +1,25 @@
-// tesserium: parses the host options, builds the machine and the host (on the process's
+// tesserium: parses the command line, builds the machine and the host (on the process's
 // file system, with the settings file and the library where an installed program keeps
 // them), binds the machine and runs the program, which ends the process through the
 // machine's Terminate.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "app/command_line/command_line.h"
+#include "app/command_line/usage_text.h"
 #include "carried_library.h"
 #include "driver/tesserium_main.h"
-#include "hosts/common/host_options.h"
+#include "hosts/common/error_line.h"
 #include "hosts/desktop/desktop_host.h"
 #if TESSERIUM_WITH_X11
 #include "hosts/desktop/x11/x11_window_system.h"
@@ -34,9 +40,12 @@
 
 namespace {
 
+void Report(const std::string& message) { std::fputs(host::ErrorLine(message).c_str(), stderr); }
+
 int BadCommandLine(const std::string& message)
 {
-    std::fprintf(stderr, "tesserium: %s\n%s", message.c_str(), host::UsageHint.c_str());
+    Report(message);
+    std::fputs(app::UsageHint.c_str(), stderr);
     return host::UsageExit;
 }
 
@@ -66,55 +75,61 @@ host::WindowSystems WindowSystems()
     return host::WindowSystems(parts, std::size(parts) - 1);
 }
 
-// The desktop: full screen or a window, with keyboard, mouse and sound, on the real clock.
-int RunDesktop(const host::HostOptions& options, const char* argv0)
+// The desktop host's configuration for the modes it runs: the desktop, the hack and the
+// setup dialog.
+host::DesktopConfig DesktopConfigFor(const app::CommandLine& line)
 {
-    if (!options.recordDirectory.empty()) return BadCommandLine("--record needs --headless");
-    if (!options.inputFile.empty()) return BadCommandLine("--input needs --headless");
-    if (!options.gifFile.empty()) return BadCommandLine("--gif needs --headless");
-    if (!options.videoFile.empty() || !options.videoSize.empty()) return BadCommandLine("--video needs --headless");
-    std::string error;
     host::DesktopConfig config;
-    if (!host::ForeignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"), config.foreignWindow, error))
-        return BadCommandLine(error);
+    config.startCentis = line.common.startCentis;
+    config.keyAfterFrames = line.common.frames;
+    if (const auto* desktop = std::get_if<app::DesktopRun>(&line.mode)) {
+        config.fullScreen = !desktop->window;
+        config.windowWidth = desktop->windowWidth;
+        config.windowHeight = desktop->windowHeight;
+    } else if (const auto* hack = std::get_if<app::HackRun>(&line.mode)) {
+        config.foreignWindow = hack->window;
+    } else if (const auto* setup = std::get_if<app::SetupRun>(&line.mode)) {
+        config.setup = true;
+        config.fullScreen = false;
+        config.windowWidth = setup->windowWidth;
+        config.windowHeight = setup->windowHeight;
+    }
+    return config;
+}
+
+// The desktop: full screen or a window, with keyboard, mouse and sound, on the real clock.
+int RunDesktop(const host::DesktopConfig& config, const host::MachineOptions& machineOptions, const char* argv0)
+{
     host::SetGuardOptions(host::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
-    config.setup = options.setup;
-    config.fullScreen = !options.window && !options.setup;
-    config.windowWidth = options.windowWidth;
-    config.windowHeight = options.windowHeight;
-    config.startCentis = options.startCentis;
-    config.keyAfterFrames = options.frames;
+    std::string error;
     const std::string programPath = ProgramPath(argv0);
     host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
     host::RedirectedFiles files =
         host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
     const std::unique_ptr<host::WindowedHost> desktop = host::OpenDesktopHost(config, WindowSystems(), files, error);
     if (!desktop) {
-        std::fprintf(stderr, "tesserium: %s\n", error.c_str());
+        Report(error);
         return host::UsageExit;
     }
-    pc::Machine machine(*desktop, host::MachineConfigFor(options, programPath));
+    pc::Machine machine(*desktop, host::MachineConfigFor(machineOptions, programPath, false));
     pc::Bind(&machine);
     host::GuardProcess(machine, host::GuardOptions{.termEndsNormally = config.foreignWindow.has_value()});
     machine.Terminate(TesseriumMain());
 }
 
-// The GIF and the video that the options ask for, as far as the command line tells.
-bool ExportsFor(const host::HostOptions& options, host::ExportConfig& exports, std::string& error)
+// The GIF and the video that the run asks for, as far as the command line tells.
+bool ExportsFor(const app::HeadlessRun& run, std::optional<uint32_t> frames, host::ExportConfig& exports,
+                std::string& error)
 {
-    exports.gifFile = options.gifFile;
-    exports.videoFile = options.videoFile;
-    exports.framesAsked = options.frames;
-    if (!options.gifFile.empty() && !host::GifWriter::BuiltIn()) {
+    exports.gifFile = run.gifFile;
+    exports.videoFile = run.videoFile;
+    exports.framesAsked = frames;
+    if (!run.gifFile.empty() && !host::GifWriter::BuiltIn()) {
         error = "--gif: this tesserium was built without GIF export (giflib, libgif-dev)";
         return false;
     }
-    if (!options.videoSize.empty() && options.videoFile.empty()) {
-        error = "--video-size needs --video";
-        return false;
-    }
-    if (options.videoFile.empty()) return true;
-    if (options.videoFile == options.gifFile) {
+    if (run.videoFile.empty()) return true;
+    if (run.videoFile == run.gifFile) {
         error = "--gif and --video name the same file";
         return false;
     }
@@ -122,9 +137,47 @@ bool ExportsFor(const host::HostOptions& options, host::ExportConfig& exports, s
         error = "--video: this tesserium was built without video export (FFmpeg's libavcodec, libavformat)";
         return false;
     }
-    if (!host::VideoWriter::KnownKind(options.videoFile, error)) return false;
-    return options.videoSize.empty() ||
-           host::VideoWriter::ParseSize(options.videoSize, exports.videoWidth, exports.videoHeight, error);
+    if (!host::VideoWriter::KnownKind(run.videoFile, error)) return false;
+    return run.videoSize.empty() ||
+           host::VideoWriter::ParseSize(run.videoSize, exports.videoWidth, exports.videoHeight, error);
+}
+
+// No window and no sound: the virtual clock or the real one, scripted input, the
+// recording and the exports. Everything the run needs is checked before the machine
+// starts.
+int RunHeadless(const app::HeadlessRun& run, const host::CommonOptions& common, const char* argv0)
+{
+    std::string error;
+    host::HeadlessConfig headless;
+    headless.realtime = run.realtime;
+    headless.startCentis = common.startCentis ? *common.startCentis : host::LocalTimeOfDayCentis();
+    headless.keyAfterFrames = common.frames;
+    if (!run.inputFile.empty() && !host::ReadInputScript(run.inputFile, headless.script, error))
+        return BadCommandLine(error);
+    if (!run.recordDirectory.empty()) {
+        if (!host::PrepareRecordDirectory(run.recordDirectory, error)) {
+            Report(error);
+            return host::HeadlessExit::RecordFailed;
+        }
+        headless.recordDirectory = run.recordDirectory;
+    }
+    if (!ExportsFor(run, common.frames, headless.exports, error)) return BadCommandLine(error);
+
+    const std::string programPath = ProgramPath(argv0);
+    host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
+    host::RedirectedFiles files =
+        host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
+    host::HeadlessHost host(std::move(headless), files);
+    if (!host.OpenExports(error)) {
+        Report(error);
+        return host::HeadlessExit::RecordFailed;
+    }
+    // No monitor: nothing to wait for.
+    pc::Machine machine(host, host::MachineConfigFor(common.machine, programPath, true));
+    host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
+    pc::Bind(&machine);
+    host::GuardProcess(machine);
+    machine.Terminate(TesseriumMain());
 }
 
 }  // namespace
@@ -133,47 +186,18 @@ int main(int argc, char** argv)
 {
     host::GuardFromStart();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    host::HostOptions options;
+    app::CommandLine line;
     std::string error;
-    if (!host::ParseHostOptions(args, options, error)) return BadCommandLine(error);
-    if (options.help) {
-        std::fputs(host::UsageText().c_str(), stdout);
+    if (!app::ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"), line, error)) return BadCommandLine(error);
+    if (std::holds_alternative<app::HelpAsked>(line.mode)) {
+        std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
-    if (options.version) {
+    if (std::holds_alternative<app::VersionAsked>(line.mode)) {
         std::puts(host::VersionText.c_str());
         return 0;
     }
-    if (!options.headless) return RunDesktop(options, argv[0]);
-
-    // Everything the run needs is checked before the machine starts.
-    host::HeadlessConfig headless;
-    headless.realtime = options.realtime;
-    headless.startCentis = options.startCentis ? *options.startCentis : host::LocalTimeOfDayCentis();
-    headless.keyAfterFrames = options.frames;
-    if (!options.inputFile.empty() && !host::ReadInputScript(options.inputFile, headless.script, error))
-        return BadCommandLine(error);
-    if (!options.recordDirectory.empty()) {
-        if (!host::PrepareRecordDirectory(options.recordDirectory, error)) {
-            std::fprintf(stderr, "tesserium: %s\n", error.c_str());
-            return host::HeadlessExit::RecordFailed;
-        }
-        headless.recordDirectory = options.recordDirectory;
-    }
-    if (!ExportsFor(options, headless.exports, error)) return BadCommandLine(error);
-
-    const std::string programPath = ProgramPath(argv[0]);
-    host::RedirectedFiles settings = host::SettingsFilesFor(programPath);
-    host::RedirectedFiles files =
-        host::LibraryFilesFor(programPath, CarriesLibrary(programPath, host::PosixFiles()), settings);
-    host::HeadlessHost host(std::move(headless), files);
-    if (!host.OpenExports(error)) {
-        std::fprintf(stderr, "tesserium: %s\n", error.c_str());
-        return host::HeadlessExit::RecordFailed;
-    }
-    pc::Machine machine(host, host::MachineConfigFor(options, programPath));
-    host.SetTerminate([&machine](int exitCode) { machine.Terminate(exitCode); });
-    pc::Bind(&machine);
-    host::GuardProcess(machine);
-    machine.Terminate(TesseriumMain());
+    if (const auto* headless = std::get_if<app::HeadlessRun>(&line.mode))
+        return RunHeadless(*headless, line.common, argv[0]);
+    return RunDesktop(DesktopConfigFor(line), line.common.machine, argv[0]);
 }

@@ -26,7 +26,7 @@ constexpr const char* BuiltSettings = "/build/tesserium.ini";
 
 int main()
 {
-    host::HostOptions options;
+    host::CommonOptions options;
     std::string error;
     if (!web::ParseQuery(web::page::Query(), options, error)) {
         web::page::ShowError("This page's address has a parameter it cannot use: " + error + ".");
@@ -46,9 +46,7 @@ int main()
     config.holdAfterFrames = options.frames;
     web::SyncingFiles files(host::PosixFiles(), [] { web::page::Persist(); });
     web::WebHost host(config, files);
-    pc::MachineConfig machineConfig = host::MachineConfigFor(options, OwnPath);
-    machineConfig.retraceAlways = config.virtualClock;
-    pc::Machine machine(host, machineConfig);
+    pc::Machine machine(host, host::MachineConfigFor(options.machine, OwnPath, config.virtualClock));
     pc::Bind(&machine);
     machine.Terminate(TesseriumMain());
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "driver/tesserium_main.h"
-#include "hosts/common/host_options.h"
+#include "hosts/common/common_options.h"
+#include "hosts/common/error_line.h"
 #include "hosts/windows/exit_guard.h"
 #include "hosts/windows/own_path.h"
 #include "hosts/windows/saver_options.h"
@@ -25,7 +26,7 @@ namespace {
 // a message box.
 void Report(const std::string& message)
 {
-    const std::string line = "tesserium: " + message + "\r\n";
+    const std::string line = host::ErrorLine(message, "\r\n");
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     DWORD wrote = 0;
     if (error && error != INVALID_HANDLE_VALUE &&
@@ -87,7 +88,7 @@ int wmain(int argc, wchar_t** argv)
         Report(error);
         return host::UsageExit;
     }
-    pc::Machine machine(*windows, host::MachineConfigFor(host::HostOptions{}, programPath));
+    pc::Machine machine(*windows, host::MachineConfigFor(host::MachineOptions{}, programPath, false));
     pc::Bind(&machine);
     host::GuardWindowsProcess(machine);
     machine.Terminate(TesseriumMain());

@@ -54,6 +54,8 @@ TEST_F(HostStartup, ABadOptionPrintsOneLineAndTheHintAndExitsWith64)
              Case{{"-headless", "-bogus"}, "unknown option '-bogus'"},
              Case{{"--headless", "--fram", "5"}, "unknown option '--fram'"},
              Case{{"--window", "--headless"}, "--window and --headless exclude each other"},
+             Case{{"--realtime"}, "--realtime needs --headless"},
+             Case{{"--headless", "--geometry", "640x480"}, "--geometry needs --window or --setup"},
              Case{{"extra"}, "unexpected argument 'extra' (tesserium takes options only)"},
          }) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "driver/tesserium_main.h"
-#include "hosts/common/host_options.h"
+#include "hosts/common/common_options.h"
 #include "hosts/windows/own_path.h"
 #include "hosts/windows/settings_place.h"
 #include "hosts/windows/win32_files.h"
@@ -133,7 +133,7 @@ int wmain(int argc, wchar_t** argv)
     std::string error;
     const std::unique_ptr<host::WindowedHost> windows = host::OpenWindowsHost(config, files, error);
     if (!windows) return 71;
-    pc::Machine machine(*windows, host::MachineConfigFor(host::HostOptions{}, programPath));
+    pc::Machine machine(*windows, host::MachineConfigFor(host::MachineOptions{}, programPath, false));
     pc::Bind(&machine);
     machine.Terminate(TesseriumMain());
 }

@@ -1,23 +1,13 @@
 #include "hosts/web/web_options.h"
 
-#include <array>
+#include <optional>
 #include <vector>
+
+#include "hosts/common/option_values.h"
 
 namespace web {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> ValueParameters = {"time", "frames", "adapter", "cpu", "xms-kb", "heap-kb"};
-constexpr std::array<std::string_view, 2> FlagParameters = {"no-mouse", "no-xms"};
-
-template <size_t N>
-bool Contains(const std::array<std::string_view, N>& names, std::string_view name)
-{
-    for (const std::string_view known : names) {
-        if (known == name) return true;
-    }
-    return false;
-}
 
 int HexDigit(char c)
 {
@@ -46,14 +36,18 @@ std::string Decode(std::string_view text)
     return out;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 }  // namespace
 
-bool ParseQuery(std::string_view query, host::HostOptions& options, std::string& error)
+bool ParseQuery(std::string_view query, host::CommonOptions& options, std::string& error)
 {
+    options = host::CommonOptions{};
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-    std::vector<std::string> args;
+    // Every parameter's name first: an unknown one is named before a bad value.
+    struct Parameter {
+        const host::CommonOption* option;
+        std::optional<std::string> value;  // none: no '='
+    };
+    std::vector<Parameter> parameters;
     while (!query.empty()) {
         const size_t amp = query.find('&');
         const std::string_view piece = query.substr(0, amp);
@@ -61,24 +55,29 @@ bool ParseQuery(std::string_view query, host::HostOptions& options, std::string&
         if (piece.empty()) continue;
         const size_t equals = piece.find('=');
         const std::string name = Decode(piece.substr(0, equals));
-        const bool hasValue = equals != std::string_view::npos;
-        if (Contains(ValueParameters, name)) {
-            if (!hasValue) {
+        const host::CommonOption* option = host::FindCommonOption(name);
+        if (option == nullptr) {
+            error = "unknown parameter " + host::Quoted(name);
+            return false;
+        }
+        if (equals == std::string_view::npos) {
+            if (option->takesValue) {
                 error = name + " needs a value";
                 return false;
             }
-            args.push_back("--" + name + "=" + Decode(piece.substr(equals + 1)));
-        } else if (Contains(FlagParameters, name)) {
-            args.push_back(hasValue ? "--" + name + "=" + Decode(piece.substr(equals + 1)) : "--" + name);
+            parameters.push_back({option, std::nullopt});
         } else {
-            error = "unknown parameter " + Quoted(name);
-            return false;
+            parameters.push_back({option, Decode(piece.substr(equals + 1))});
         }
     }
-    if (host::ParseHostOptions(args, options, error)) return true;
-    // The host options name themselves as on a command line; here they are parameters.
-    if (error.rfind("--", 0) == 0) error.erase(0, 2);
-    return false;
+    for (const auto& [option, value] : parameters) {
+        if (!option->takesValue && value) {
+            error = std::string(option->name) + " takes no value";
+            return false;
+        }
+        if (!option->apply(option->name, value.value_or(""), options, error)) return false;
+    }
+    return true;
 }
 
 }  // namespace web

@@ -1,12 +1,12 @@
-// The page's URL parameters: the host options that make sense in a browser, written as
-// a query string, e.g. ?time=12:00:00.00&frames=300. They configure the emulated PC and
+// The page's URL parameters: the options that every host takes, written as a query
+// string, e.g. ?time=12:00:00.00&frames=300. They configure the emulated PC and
 // the host, never the show (its settings come only from its INI file).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "hosts/common/host_options.h"
+#include "hosts/common/common_options.h"
 
 namespace web {
 
@@ -17,10 +17,10 @@ namespace web {
 //   adapter=vga|ega|mono, cpu=8086|286|386, xms-kb=N, heap-kb=N   the machine
 //   no-mouse, no-xms                                             (without a value)
 // Values may be percent-encoded. Returns false with a one-line error for an unknown
-// parameter, a missing or malformed value.
-bool ParseQuery(std::string_view query, host::HostOptions& options, std::string& error);
+// parameter, a missing or malformed value; a parameter's name is judged before any value.
+bool ParseQuery(std::string_view query, host::CommonOptions& options, std::string& error);
 
 // Whether the options ask for the virtual clock (a run of a given number of frames).
-inline bool VirtualClock(const host::HostOptions& options) { return options.frames.has_value(); }
+inline bool VirtualClock(const host::CommonOptions& options) { return options.frames.has_value(); }
 
 }  // namespace web

@@ -7,19 +7,19 @@ namespace {
 
 TEST(ParseQuery, TakesTheBrowserParameters)
 {
-    host::HostOptions options;
+    host::CommonOptions options;
     std::string error;
     ASSERT_TRUE(ParseQuery("?time=23%3A59%3A59.99&frames=300&adapter=ega&cpu=286&xms-kb=64&heap-kb=512&no-mouse&no-xms",
                            options, error))
         << error;
     EXPECT_EQ(options.startCentis, 8'639'999u);
     EXPECT_EQ(options.frames, 300u);
-    EXPECT_EQ(options.displayCode, 0x04);
-    EXPECT_EQ(options.cpu, pc::CpuClass::I80286);
-    EXPECT_EQ(options.xmsKb, 64u);
-    EXPECT_EQ(options.heapKb, 512u);
-    EXPECT_FALSE(options.mouse);
-    EXPECT_FALSE(options.xms);
+    EXPECT_EQ(options.machine.displayCode, 0x04);
+    EXPECT_EQ(options.machine.cpu, pc::CpuClass::I80286);
+    EXPECT_EQ(options.machine.xmsKb, 64u);
+    EXPECT_EQ(options.machine.heapKb, 512u);
+    EXPECT_FALSE(options.machine.mouse);
+    EXPECT_FALSE(options.machine.xms);
     EXPECT_TRUE(VirtualClock(options));
 }
 
@@ -27,12 +27,12 @@ TEST(ParseQuery, EmptyQueriesGiveTheRealClockAndDefaults)
 {
     for (const char* query : {"", "?", "?&&", "&"}) {
         SCOPED_TRACE(query);
-        host::HostOptions options;
+        host::CommonOptions options;
         std::string error;
         ASSERT_TRUE(ParseQuery(query, options, error)) << error;
         EXPECT_FALSE(options.startCentis);
         EXPECT_FALSE(VirtualClock(options));
-        EXPECT_TRUE(options.mouse);
+        EXPECT_TRUE(options.machine.mouse);
     }
 }
 
@@ -54,9 +54,13 @@ TEST(ParseQuery, RefusesWhatItCannotUse)
              Case{"?record=/tmp", "unknown parameter 'record'"},
              Case{"?x%20y=1", "unknown parameter 'x y'"},
              Case{"?adapter=cga", "adapter: expected vga, ega or mono, got 'cga'"},
+             Case{"?cpu=286&frames=x", "frames: expected a whole number from 1 to 2147483647, got 'x'"},
+             Case{"?frames=0&bogus", "unknown parameter 'bogus'"},  // the name before any value
+             Case{"?no-xms=1&frames", "frames needs a value"},
+             Case{"?--frames=3", "unknown parameter '--frames'"},
          }) {
         SCOPED_TRACE(c.query);
-        host::HostOptions options;
+        host::CommonOptions options;
         std::string error;
         EXPECT_FALSE(ParseQuery(c.query, options, error));
         EXPECT_FALSE(error.empty());
@@ -69,14 +73,14 @@ TEST(ParseQuery, RefusesWhatItCannotUse)
 
 TEST(ParseQuery, DecodesPlusAndKeepsBadEscapes)
 {
-    host::HostOptions options;
+    host::CommonOptions options;
     std::string error;
     EXPECT_FALSE(ParseQuery("?adapter=v+g", options, error));
     EXPECT_EQ(error, "adapter: expected vga, ega or mono, got 'v g'");
     EXPECT_FALSE(ParseQuery("?adapter=%zzvga%4", options, error));
     EXPECT_EQ(error, "adapter: expected vga, ega or mono, got '%zzvga%4'");
     EXPECT_TRUE(ParseQuery("?adapter=%6Dono", options, error)) << error;
-    EXPECT_EQ(options.displayCode, 0x07);
+    EXPECT_EQ(options.machine.displayCode, 0x07);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "hosts/common/host_options.h"
+#include "hosts/common/common_options.h"
 
 namespace host {
 
@@ -67,20 +67,27 @@ bool ParseSaverOptions(const std::vector<std::string>& args, SaverOptions& optio
         default: error = "unknown option '" + option + "'"; return false;
         }
     }
-    // What follows: only the options of a reproducible run, parsed as the other hosts do.
-    std::vector<std::string> rest;
+    // What follows: only the options of a reproducible run, taken as the other hosts take them.
+    CommonOptions parsed;
     for (size_t i = next; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const std::string name = arg.substr(0, arg.find('='));
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
         if (name != "--time" && name != "--frames") {
             error = "unknown option '" + arg + "'";
             return false;
         }
-        rest.push_back(arg);
-        if (name == arg && i + 1 < args.size()) rest.push_back(args[++i]);
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = name + " needs a value";
+            return false;
+        }
+        if (!FindCommonOption(name.substr(2))->apply(name, value, parsed, error)) return false;
     }
-    HostOptions parsed;
-    if (!ParseHostOptions(rest, parsed, error)) return false;
     options.startCentis = parsed.startCentis;
     options.frames = parsed.frames;
     return true;
