@@ -76,7 +76,6 @@ public:
     // Runs on backend, whose views are open (it tells this host its events): the clock
     // starts now, and every view shows black until the first frame.
     void Start(std::unique_ptr<WindowBackend> backend);
-    WindowBackend* Backend() const { return backend_.get(); }
 
     uint64_t NowMicros() override;
     uint32_t TimeOfDayCentis() override;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -86,9 +87,6 @@ public:
     SoundOutput& Sound() override { return sound_; }
     void Close() override;
     [[noreturn]] void EndProcess(int exitCode) override;
-
-    // How the picture is drawn: the presenter's name.
-    std::string PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
 
 private:
     bool OpenOwnWindow(std::string& error);
