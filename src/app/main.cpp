@@ -162,6 +162,11 @@ int RunHeadless(const app::HeadlessRun& run, const host::CommonOptions& common, 
         headless.recordDirectory = run.recordDirectory;
     }
     if (!ExportsFor(run, common.frames, headless.exports, error)) return BadCommandLine(error);
+    // FFmpeg's libraries are loaded only for a video, and a machine may lack them.
+    if (!run.videoFile.empty() && !host::VideoWriter::Load(error)) {
+        Report(error);
+        return host::HeadlessExit::Unavailable;
+    }
 
     const std::string programPath = ProgramPath(argv0);
     host::RedirectedFiles settings = host::SettingsFilesFor(programPath);

@@ -2,6 +2,9 @@
 // by frame against the recorder's PNGs; the video by ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +17,18 @@ namespace {
 const std::string Python = "/usr/bin/python3";
 const std::string Ffprobe = "/usr/bin/ffprobe";
 const std::string GifFrames = std::string(TESSERIUM_SOURCE_DIR) + "/tests/e2e/gif_frames.py";
+
+// An environment variable set for the runs of a scope, and unset after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+};
 
 // The key=value words of a line, and of every line.
 std::map<std::string, std::string> Fields(const std::string& text)
@@ -206,6 +221,37 @@ TEST_F(Export, BadExportOptionsAreABadCommandLine)
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(dir_.Exists("show.gif") || dir_.Exists("show.mp4") || dir_.Exists("show.avi"));
     }
+}
+
+// FFmpeg's libraries, and the many they need, are loaded only by a run that makes a video:
+// the dynamic loader's own log of the files it loads tells.
+TEST_F(Export, FfmpegsLibrariesAreLoadedOnlyForAVideo)
+{
+    const ScopedEnv log("LD_DEBUG", "files");
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "--video" : "--gif");
+        const ProgramRun run = video ? Run90({"--video", "show.mp4"}) : Run90({"--gif", "show.gif"});
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* library : {"libavcodec.so", "libavformat.so", "libavutil.so"}) {
+            EXPECT_EQ(run.err.find(library) != std::string::npos, video) << library;
+        }
+    }
+}
+
+// A machine without FFmpeg's libraries: the run says which one it cannot load, before any
+// frame, and ends with 69; nothing is written. (An empty file of the library's name stands
+// first on the loader's path.)
+TEST_F(Export, AVideoWithoutFfmpegsLibrariesNamesTheMissingOneAndEndsWith69)
+{
+    std::filesystem::create_directories(dir_ / "lib");
+    dir_.Write("lib/" AVUTIL_SONAME, "");
+    const ScopedEnv path("LD_LIBRARY_PATH", dir_ / "lib");
+    const std::vector<std::string> before = dir_.Entries();
+    const ProgramRun run = Run90({"--video", "show.mp4", "--record", "."});
+    EXPECT_EQ(run.exitCode, 69);
+    EXPECT_EQ(run.err.rfind("tesserium: --video: cannot load FFmpeg's " AVUTIL_SONAME " (", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(dir_.Entries(), before);
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ std::string UsageText()
            "  -h, --help            this text\n"
            "  -V, --version         the version\n"
            "Exit codes of the host: 64 a bad command line, 65 waiting for a key with no scripted\n"
-           "input left (headless), 74 a recording, GIF or video that cannot be written, 128+N\n"
-           "signal N (SIGTERM gives 0 when the show draws into another program's window).\n";
+           "input left (headless), 69 a video without FFmpeg's libraries, 74 a recording, GIF or\n"
+           "video that cannot be written, 128+N signal N (SIGTERM gives 0 when the show draws into\n"
+           "another program's window).\n";
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 //
 // Exit codes of its own, chosen outside those the program uses:
 //   65  a dead end: the PC waits for a key and no scripted input is left
+//   69  a video is asked for and FFmpeg's libraries cannot be loaded
 //   74  a frame or snapshot could not be written to the recording folder, or the GIF or
 //       the video could not be written
 #pragma once
@@ -27,6 +28,7 @@ namespace host {
 
 namespace HeadlessExit {
 inline constexpr int DeadEnd = 65;
+inline constexpr int Unavailable = 69;
 inline constexpr int RecordFailed = 74;
 }  // namespace HeadlessExit
 

@@ -8,19 +8,9 @@
 
 #include "host/frame.h"
 #include "hosts/common/software_picture.h"
+#include "hosts/headless/av_library.h"
 #include "hosts/headless/export_file.h"
 #include "hosts/headless/export_timeline.h"
-
-#ifdef TESSERIUM_VIDEO
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-}
-#endif
 
 namespace host {
 
@@ -88,7 +78,7 @@ constexpr float ToneLevel = 0.25f;  // the square wave's height, of full scale
 std::string AvError(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Av().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -130,13 +120,13 @@ private:
 };
 
 struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
@@ -149,8 +139,8 @@ struct Output {
     void Close()
     {
         if (!format) return;
-        if (format->pb) avio_closep(&format->pb);
-        avformat_free_context(format);
+        if (format->pb) Av().avio_closep(&format->pb);
+        Av().avformat_free_context(format);
         format = nullptr;
     }
 };
@@ -159,9 +149,9 @@ struct Output {
 const AVCodec* FindEncoder(std::initializer_list<const char*> names, AVCodecID id)
 {
     for (const char* name : names) {
-        if (const AVCodec* codec = avcodec_find_encoder_by_name(name)) return codec;
+        if (const AVCodec* codec = Av().avcodec_find_encoder_by_name(name)) return codec;
     }
-    return avcodec_find_encoder(id);
+    return Av().avcodec_find_encoder(id);
 }
 
 // BT.601 in the limited range: luma 16..235 and chroma 16..240 from 8-bit RGB.
@@ -216,7 +206,7 @@ struct VideoWriter::Encoder {
     AVStream* stream = nullptr;
     CodecPtr codec;
     FramePtr picture;  // the encoder's input, in its pixel format
-    PacketPtr packet{av_packet_alloc()};
+    PacketPtr packet{Av().av_packet_alloc()};
     SoftwarePicture place;              // the 4:3 picture in the video's frame
     std::vector<uint32_t> argbPicture;  // the video's frame, black around the picture
 
@@ -245,14 +235,14 @@ struct VideoWriter::Encoder {
             return false;
         }
         int code =
-            avformat_alloc_output_context2(&output.format, nullptr, FormatName(kind), target.WritePath().c_str());
+            Av().avformat_alloc_output_context2(&output.format, nullptr, FormatName(kind), target.WritePath().c_str());
         if (code < 0 || !output.format) {
             error = Failure(AvError(code));
             return false;
         }
-        codec.reset(avcodec_alloc_context3(found));
-        stream = avformat_new_stream(output.format, nullptr);
-        picture.reset(av_frame_alloc());
+        codec.reset(Av().avcodec_alloc_context3(found));
+        stream = Av().avformat_new_stream(output.format, nullptr);
+        picture.reset(Av().av_frame_alloc());
         if (!codec || !stream || !picture || !packet) {
             error = Failure("out of memory");
             return false;
@@ -273,24 +263,24 @@ struct VideoWriter::Encoder {
         if (output.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
         if (found->id == AV_CODEC_ID_H264) {
-            av_dict_set(&options, "preset", "superfast", 0);
-            av_dict_set(&options, "crf", "20", 0);
+            Av().av_dict_set(&options, "preset", "superfast", 0);
+            Av().av_dict_set(&options, "crf", "20", 0);
         } else {
             // Points on black: the real-time settings keep them sharp and encode fast.
-            av_dict_set(&options, "deadline", "realtime", 0);
-            av_dict_set(&options, "cpu-used", "8", 0);
-            av_dict_set(&options, "tile-columns", "2", 0);
-            av_dict_set(&options, "row-mt", "1", 0);
-            av_dict_set(&options, "crf", "32", 0);
+            Av().av_dict_set(&options, "deadline", "realtime", 0);
+            Av().av_dict_set(&options, "cpu-used", "8", 0);
+            Av().av_dict_set(&options, "tile-columns", "2", 0);
+            Av().av_dict_set(&options, "row-mt", "1", 0);
+            Av().av_dict_set(&options, "crf", "32", 0);
             c->bit_rate = 0;
         }
-        code = avcodec_open2(c, found, &options);
-        av_dict_free(&options);
+        code = Av().avcodec_open2(c, found, &options);
+        Av().av_dict_free(&options);
         if (code < 0) {
             error = Failure(std::string("the encoder ") + found->name + " does not open: " + AvError(code));
             return false;
         }
-        code = avcodec_parameters_from_context(stream->codecpar, c);
+        code = Av().avcodec_parameters_from_context(stream->codecpar, c);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -300,7 +290,7 @@ struct VideoWriter::Encoder {
         picture->format = c->pix_fmt;
         picture->width = width;
         picture->height = height;
-        code = av_frame_get_buffer(picture.get(), 0);
+        code = Av().av_frame_get_buffer(picture.get(), 0);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -312,16 +302,16 @@ struct VideoWriter::Encoder {
 
     bool OpenOutput(Output& out, std::string& error)
     {
-        int code = avio_open(&out.format->pb, out.format->url, AVIO_FLAG_WRITE);
+        int code = Av().avio_open(&out.format->pb, out.format->url, AVIO_FLAG_WRITE);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
         }
         AVDictionary* options = nullptr;
         // The index in front, so that a browser plays the file before it has all of it.
-        if (kind == VideoKind::Mp4 && target.Aside()) av_dict_set(&options, "movflags", "+faststart", 0);
-        code = avformat_write_header(out.format, &options);
-        av_dict_free(&options);
+        if (kind == VideoKind::Mp4 && target.Aside()) Av().av_dict_set(&options, "movflags", "+faststart", 0);
+        code = Av().avformat_write_header(out.format, &options);
+        Av().av_dict_free(&options);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -333,15 +323,15 @@ struct VideoWriter::Encoder {
     bool Drain(std::string& error)
     {
         for (;;) {
-            int code = avcodec_receive_packet(codec.get(), packet.get());
+            int code = Av().avcodec_receive_packet(codec.get(), packet.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
             if (code < 0) {
                 error = Failure(AvError(code));
                 return false;
             }
-            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            Av().av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            code = av_interleaved_write_frame(output.format, packet.get());
+            code = Av().av_interleaved_write_frame(output.format, packet.get());
             if (code < 0) {
                 error = Failure(AvError(code));
                 return false;
@@ -359,7 +349,7 @@ struct VideoWriter::Encoder {
                 place.Invalidate();  // each video frame is its picture whole
                 place.Draw(page, FrameChanges{}, argbPicture.data() + static_cast<size_t>(at.y) * picture->width + at.x,
                            picture->width);
-                int code = av_frame_make_writable(picture.get());
+                int code = Av().av_frame_make_writable(picture.get());
                 if (code < 0) {
                     error = Failure(AvError(code));
                     return false;
@@ -368,7 +358,7 @@ struct VideoWriter::Encoder {
                 converted = true;
             }
             picture->pts = nextSlot;
-            const int code = avcodec_send_frame(codec.get(), picture.get());
+            const int code = Av().avcodec_send_frame(codec.get(), picture.get());
             if (code < 0) {
                 error = Failure(AvError(code));
                 return false;
@@ -380,15 +370,15 @@ struct VideoWriter::Encoder {
 
     bool EndVideo(std::string& error)
     {
-        int code = avcodec_send_frame(codec.get(), nullptr);
+        int code = Av().avcodec_send_frame(codec.get(), nullptr);
         if (code < 0 && code != AVERROR_EOF) {
             error = Failure(AvError(code));
             return false;
         }
         if (!Drain(error)) return false;
-        code = av_write_trailer(output.format);
+        code = Av().av_write_trailer(output.format);
         if (code >= 0 && output.format->pb) code = output.format->pb->error;
-        if (code >= 0) code = avio_closep(&output.format->pb);
+        if (code >= 0) code = Av().avio_closep(&output.format->pb);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -402,14 +392,14 @@ struct VideoWriter::Encoder {
     bool AddSound(const std::string& videoPath, const std::string& soundPath, uint64_t samples, std::string& error)
     {
         AVFormatContext* input = nullptr;
-        int code = avformat_open_input(&input, videoPath.c_str(), nullptr, nullptr);
+        int code = Av().avformat_open_input(&input, videoPath.c_str(), nullptr, nullptr);
         if (code < 0) {
             error = Failure("cannot read the picture back: " + AvError(code));
             return false;
         }
         struct InputClose {
             AVFormatContext*& input;
-            ~InputClose() { avformat_close_input(&input); }
+            ~InputClose() { Av().avformat_close_input(&input); }
         } closeInput{input};
         if (input->nb_streams != 1) {
             error = Failure("the picture read back has no single stream");
@@ -418,13 +408,13 @@ struct VideoWriter::Encoder {
         const AVStream* in = input->streams[0];
 
         Output out;
-        code = avformat_alloc_output_context2(&out.format, nullptr, FormatName(kind), soundPath.c_str());
+        code = Av().avformat_alloc_output_context2(&out.format, nullptr, FormatName(kind), soundPath.c_str());
         if (code < 0 || !out.format) {
             error = Failure(AvError(code));
             return false;
         }
-        AVStream* video = avformat_new_stream(out.format, nullptr);
-        AVStream* audio = avformat_new_stream(out.format, nullptr);
+        AVStream* video = Av().avformat_new_stream(out.format, nullptr);
+        AVStream* audio = Av().avformat_new_stream(out.format, nullptr);
         const bool mp4 = kind == VideoKind::Mp4;
         const AVCodec* found =
             mp4 ? FindEncoder({"aac"}, AV_CODEC_ID_AAC) : FindEncoder({"libopus", "libvorbis"}, AV_CODEC_ID_OPUS);
@@ -437,7 +427,7 @@ struct VideoWriter::Encoder {
                                 : "this FFmpeg has no Opus or Vorbis encoder for the sound");
             return false;
         }
-        code = avcodec_parameters_copy(video->codecpar, in->codecpar);
+        code = Av().avcodec_parameters_copy(video->codecpar, in->codecpar);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -446,16 +436,16 @@ struct VideoWriter::Encoder {
         video->time_base = in->time_base;
         video->avg_frame_rate = AVRational{ExportFramesPerSecond, 1};
 
-        CodecPtr soundCodec(avcodec_alloc_context3(found));
-        FramePtr block(av_frame_alloc());
-        PacketPtr soundPacket(av_packet_alloc());
+        CodecPtr soundCodec(Av().avcodec_alloc_context3(found));
+        FramePtr block(Av().av_frame_alloc());
+        PacketPtr soundPacket(Av().av_packet_alloc());
         if (!soundCodec || !block || !soundPacket) {
             error = Failure("out of memory");
             return false;
         }
         AVCodecContext* s = soundCodec.get();
         s->sample_rate = SampleRate;
-        av_channel_layout_default(&s->ch_layout, 1);
+        Av().av_channel_layout_default(&s->ch_layout, 1);
         s->sample_fmt = AV_SAMPLE_FMT_NONE;
         // Mono: planar and interleaved floats are the same samples.
         for (const AVSampleFormat* f = found->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f) {
@@ -468,12 +458,12 @@ struct VideoWriter::Encoder {
         s->bit_rate = 64'000;
         s->time_base = AVRational{1, SampleRate};
         if (out.format->oformat->flags & AVFMT_GLOBALHEADER) s->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        code = avcodec_open2(s, found, nullptr);
+        code = Av().avcodec_open2(s, found, nullptr);
         if (code < 0) {
             error = Failure(std::string("the sound encoder ") + found->name + " does not open: " + AvError(code));
             return false;
         }
-        code = avcodec_parameters_from_context(audio->codecpar, s);
+        code = Av().avcodec_parameters_from_context(audio->codecpar, s);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -483,15 +473,15 @@ struct VideoWriter::Encoder {
         if (!OpenOutput(out, error)) return false;
 
         const auto write = [&](AVPacket* p, AVRational from, AVStream* to) {
-            av_packet_rescale_ts(p, from, to->time_base);
+            Av().av_packet_rescale_ts(p, from, to->time_base);
             p->stream_index = to->index;
-            const int written = av_interleaved_write_frame(out.format, p);
+            const int written = Av().av_interleaved_write_frame(out.format, p);
             if (written < 0) error = Failure(AvError(written));
             return written >= 0;
         };
         const auto drainSound = [&]() {
             for (;;) {
-                const int got = avcodec_receive_packet(s, soundPacket.get());
+                const int got = Av().avcodec_receive_packet(s, soundPacket.get());
                 if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
                 if (got < 0) {
                     error = Failure(AvError(got));
@@ -502,19 +492,19 @@ struct VideoWriter::Encoder {
         };
         const auto soundBlock = [&]() {
             const int count = static_cast<int>(std::min<uint64_t>(blockSamples, samples - sound.Rendered()));
-            av_frame_unref(block.get());
+            Av().av_frame_unref(block.get());
             block->format = s->sample_fmt;
             block->sample_rate = SampleRate;
             block->nb_samples = count;
-            int made = av_channel_layout_copy(&block->ch_layout, &s->ch_layout);
-            if (made >= 0) made = av_frame_get_buffer(block.get(), 0);
+            int made = Av().av_channel_layout_copy(&block->ch_layout, &s->ch_layout);
+            if (made >= 0) made = Av().av_frame_get_buffer(block.get(), 0);
             if (made < 0) {
                 error = Failure(AvError(made));
                 return false;
             }
             block->pts = static_cast<int64_t>(sound.Rendered());
             sound.Render(reinterpret_cast<float*>(block->data[0]), count);
-            made = avcodec_send_frame(s, block.get());
+            made = Av().avcodec_send_frame(s, block.get());
             if (made < 0) {
                 error = Failure(AvError(made));
                 return false;
@@ -522,7 +512,7 @@ struct VideoWriter::Encoder {
             return drainSound();
         };
 
-        PacketPtr picturePacket(av_packet_alloc());
+        PacketPtr picturePacket(Av().av_packet_alloc());
         if (!picturePacket) {
             error = Failure("out of memory");
             return false;
@@ -531,7 +521,7 @@ struct VideoWriter::Encoder {
         bool havePacket = false;
         while (videoLeft || sound.Rendered() < samples) {
             if (videoLeft && !havePacket) {
-                const int read = av_read_frame(input, picturePacket.get());
+                const int read = Av().av_read_frame(input, picturePacket.get());
                 if (read == AVERROR_EOF) {
                     videoLeft = false;
                 } else if (read < 0) {
@@ -542,25 +532,26 @@ struct VideoWriter::Encoder {
                 }
             }
             // Whichever comes first in the file: the next picture or the next sound.
-            const bool soundFirst = sound.Rendered() < samples &&
-                                    (!havePacket || av_compare_ts(static_cast<int64_t>(sound.Rendered()), s->time_base,
-                                                                  picturePacket->dts, in->time_base) <= 0);
+            const bool soundFirst =
+                sound.Rendered() < samples &&
+                (!havePacket || Av().av_compare_ts(static_cast<int64_t>(sound.Rendered()), s->time_base,
+                                                   picturePacket->dts, in->time_base) <= 0);
             if (soundFirst) {
                 if (!soundBlock()) return false;
             } else if (havePacket) {
                 if (!write(picturePacket.get(), in->time_base, video)) return false;
-                av_packet_unref(picturePacket.get());
+                Av().av_packet_unref(picturePacket.get());
                 havePacket = false;
             }
         }
-        code = avcodec_send_frame(s, nullptr);
+        code = Av().avcodec_send_frame(s, nullptr);
         if ((code < 0 && code != AVERROR_EOF) || !drainSound()) {
             if (code < 0 && code != AVERROR_EOF) error = Failure(AvError(code));
             return false;
         }
-        code = av_write_trailer(out.format);
+        code = Av().av_write_trailer(out.format);
         if (code >= 0 && out.format->pb) code = out.format->pb->error;
-        if (code >= 0) code = avio_closep(&out.format->pb);
+        if (code >= 0) code = Av().avio_closep(&out.format->pb);
         if (code < 0) {
             error = Failure(AvError(code));
             return false;
@@ -571,11 +562,13 @@ struct VideoWriter::Encoder {
 
 bool VideoWriter::BuiltIn() { return true; }
 
+bool VideoWriter::Load(std::string& error) { return LoadAvLibrary(error) != nullptr; }
+
 bool VideoWriter::Open(const std::string& path, int width, int height, std::string& error)
 {
     Abandon();
-    if (!KnownKind(path, error) || !GoodSize(width, height, error)) return false;
-    av_log_set_level(AV_LOG_ERROR);
+    if (!KnownKind(path, error) || !GoodSize(width, height, error) || !Load(error)) return false;
+    Av().av_log_set_level(AV_LOG_ERROR);
     auto encoder = std::make_unique<Encoder>();
     encoder->kind = KindOf(path);
     if (!encoder->target.Open(path, error)) return false;
@@ -671,6 +664,12 @@ int64_t VideoWriter::VideoFrames() const { return encoder_ ? encoder_->nextSlot 
 struct VideoWriter::Encoder {};
 
 bool VideoWriter::BuiltIn() { return false; }
+
+bool VideoWriter::Load(std::string& error)
+{
+    error = "--video: this tesserium was built without video export (FFmpeg's libraries)";
+    return false;
+}
 
 bool VideoWriter::Open(const std::string& path, int, int, std::string& error)
 {

@@ -23,6 +23,9 @@ class VideoWriter {
 public:
     // False in a build without FFmpeg's libraries: Open then always fails.
     static bool BuiltIn();
+    // Loads FFmpeg's libraries (av_library.h), which Open does too; false with a one-line
+    // error naming the one that is missing.
+    static bool Load(std::string& error);
 
     // Whether path names a kind of video this writer makes; false with a one-line error.
     static bool KnownKind(const std::string& path, std::string& error);
