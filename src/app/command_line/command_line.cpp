@@ -215,13 +215,17 @@ std::string_view SpelledName(std::string_view arg)
 // Why getopt refused the option in arg (at which it stopped), in one line.
 std::string Refused(const std::vector<Spelling>& spellings, std::string_view arg, int letter)
 {
-    if (letter != 0) return "unknown option " + Quoted("-" + std::string(1, static_cast<char>(letter)));
+    std::string refusal = "unknown option ";
+    if (letter != 0) {
+        const char spelled[] = {'-', static_cast<char>(letter)};
+        return refusal.append(Quoted(std::string_view(spelled, 2)));
+    }
     const std::string_view name = SpelledName(arg);
     for (const Spelling& spelling : spellings) {
         if (name == spelling.name && !spelling.takesValue && arg.find('=') != std::string_view::npos)
-            return "--" + std::string(name) + " takes no value";
+            return std::string("--").append(name).append(" takes no value");
     }
-    return "unknown option " + Quoted(arg.substr(0, arg.find('=')));
+    return refusal.append(Quoted(arg.substr(0, arg.find('='))));
 }
 
 // Reads the options of args into line.common and given, marking the own ones given.
