@@ -37,6 +37,8 @@ public:
     // the whole picture when it is due, else every pixel that changes reach. Returns the part
     // written, in the picture's own coordinates; empty when nothing was.
     PictureRect Draw(const IndexedFrame& frame, const FrameChanges& changes, uint32_t* pixels, int pitch);
+    // The same for the whole picture, due or not.
+    PictureRect DrawWhole(const IndexedFrame& frame, uint32_t* pixels, int pitch);
     // A part of the picture, in the output's coordinates.
     PictureRect OnOutput(const PictureRect& part) const
     {
@@ -44,7 +46,6 @@ public:
     }
 
     const PictureScaler& Scaler() const { return scaler_; }
-    PictureScaler& Scaler() { return scaler_; }
 
 private:
     int outputWidth_ = 0;

@@ -83,9 +83,7 @@ bool DesktopBackend::PresentView(size_t view, const IndexedFrame& frame, const F
     if (view >= ViewCount()) return true;
     WindowPresenter& presenter = presenter_ && view == 0 ? *presenter_ : others_.Presenter(view - (presenter_ ? 1 : 0));
     if (whole) presenter.WindowChanged();
-    if (presenter.Present(frame, changes, error)) return true;
-    presenter.WindowChanged();
-    return false;
+    return presenter.Present(frame, changes, error);  // refused: the host draws every view whole next
 }
 
 void DesktopBackend::HandleWindowEvent(SDL_Window* window, uint8_t event)

@@ -153,12 +153,13 @@ void DesktopBackend::ShowOwnWindow()
 bool DesktopBackend::OpenForeignWindow(std::string& error)
 {
     if (!foreign_) {
-        const WindowSystem* part = part_ && part_->DrawsIntoForeignWindows() ? part_ : nullptr;
-        if (!part) {
+        // Another program's window is an X window: SDL runs on X here, and part_ is X11's part
+        // where the build has it.
+        if (!part_) {
             error = "this tesserium cannot draw into another program's window (it was built without X11)";
             return false;
         }
-        foreign_ = part->OpenForeign(*config_.foreignWindow, error);
+        foreign_ = part_->OpenForeign(*config_.foreignWindow, error);
     }
     if (!foreign_) return false;
     // SDL reads the window's size here, once.

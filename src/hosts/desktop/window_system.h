@@ -90,7 +90,6 @@ public:
         error = "this window system has no other programs' windows to draw into";
         return nullptr;
     }
-    virtual bool DrawsIntoForeignWindows() const { return false; }
 };
 
 }  // namespace host

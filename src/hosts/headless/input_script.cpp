@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "hosts/common/option_values.h"
+
 namespace host {
 
 namespace {
@@ -69,8 +71,6 @@ bool ParseButton(std::string_view word, uint8_t& button)
     button = static_cast<uint8_t>(value);
     return true;
 }
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 }  // namespace
 

@@ -346,9 +346,8 @@ struct VideoWriter::Encoder {
             if (!converted) {
                 const IndexedFrame page{colours.data(), argb};
                 const PictureRect& at = place.Picture();
-                place.Invalidate();  // each video frame is its picture whole
-                place.Draw(page, FrameChanges{}, argbPicture.data() + static_cast<size_t>(at.y) * picture->width + at.x,
-                           picture->width);
+                place.DrawWhole(page, argbPicture.data() + static_cast<size_t>(at.y) * picture->width + at.x,
+                                picture->width);
                 int code = Av().av_frame_make_writable(picture.get());
                 if (code < 0) {
                     error = Failure(AvError(code));

@@ -64,8 +64,9 @@ void WindowsView::Present(const IndexedFrame& frame, const FrameChanges& changes
 {
     if (!window_ || !bits_) return;
     GdiFlush();  // GDI is done with the bitmap before it is written
-    if (whole) picture_.Invalidate();
-    const PictureRect drawn = picture_.Draw(frame, changes, bits_, picture_.Picture().width);
+    const int pitch = picture_.Picture().width;
+    const PictureRect drawn =
+        whole ? picture_.DrawWhole(frame, bits_, pitch) : picture_.Draw(frame, changes, bits_, pitch);
     if (drawn.Empty()) return;
     const PictureRect to = picture_.OnOutput(drawn);
     const HDC dc = GetDC(window_);

@@ -342,8 +342,7 @@ bool WaylandPresenter::Present(const IndexedFrame& frame, const FrameChanges& ch
     uint32_t* picture = target->pixels + static_cast<size_t>(p.y) * static_cast<size_t>(pitch) + p.x;
     PictureRect drawn;
     if (target->drawnAt == 0 || target->drawnAt + 1 < pictures_) {
-        picture_.Invalidate();
-        drawn = picture_.Draw(frame, changed, picture, pitch);
+        drawn = picture_.DrawWhole(frame, picture, pitch);
         std::memcpy(target->page.data(), frame.colours, FramePixels);
     } else if (target->drawnAt == pictures_) {  // it took the last picture too
         if (changed.Empty()) return true;

@@ -25,7 +25,6 @@ public:
     std::unique_ptr<PlacedWindow> PlaceWindow(SDL_Window* made, const char* title, bool fullScreen, int width,
                                               int height, std::string& error) const override;
     std::unique_ptr<ForeignWindow> OpenForeign(unsigned long id, std::string& error) const override;
-    bool DrawsIntoForeignWindows() const override { return true; }
 };
 
 }  // namespace host
